@@ -1,7 +1,9 @@
 // The wave-file reading path on arbitrary file contents: the folder scan's
 // header test, the loader's line list, variant, header split, layout and
-// data-line conversion, and the overlay reader on the same file.
+// data-line conversion, the overlay reader on the same file, and the streamed
+// reads the viewer uses against all of these.
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,15 +11,58 @@
 #include "common/weld_common.h"
 #include "fuzz_support.h"
 #include "settings/settings_file.h"
+#include "wavefile/data_block.h"
 #include "wavefile/overlay_file.h"
 #include "wavefile/wave_csv.h"
 #include "wavefile/wave_layout.h"
+#include "wavefile/wave_stream.h"
 
 using namespace vx;
 
 namespace {
 
 bool SameSample(double a, double b) { return a == b && std::signbit(a) == std::signbit(b); }
+
+bool SameColumns(const WaveColumns& a, const WaveColumns& b) {
+    if (a.size() != b.size() || a.y1.size() != b.size() || a.y2.size() != b.size() ||
+        a.y3.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!SameSample(a.t[i], b.t[i]) || !SameSample(a.y1[i], b.y1[i]) ||
+            !SameSample(a.y2[i], b.y2[i]) || !SameSample(a.y3[i], b.y3[i]))
+            return false;
+    return true;
+}
+
+std::optional<DataRule> LoaderRule(std::string_view header) {
+    std::string_view f[4];
+    const WaveVariant v = DetectVariant(header);
+    if (SplitFourFields(header, v.delimiter, f) != 4) return std::nullopt;
+    return RuleOf(v);
+}
+
+// The streamed read with a rule against the reference columns, in small
+// pieces (so that lines and CR LF pairs straddle them) and in the usual ones.
+void CheckStreamed(const std::string& path, size_t smallChunk, bool overlay, bool readable,
+                   const std::string& header, const WaveColumns& want) {
+    for (size_t chunk : {smallChunk, kStreamChunk}) {
+        std::string seen;
+        const HeaderRule rule = [&](std::string_view h) -> std::optional<DataRule> {
+            seen = h;
+            if (overlay) return DataRule{',', false, true};
+            return LoaderRule(h);
+        };
+        WaveColumns got;
+        LineList scratch;
+        VX_FUZZ_CHECK(ReadWaveSamples(path, rule, got, scratch, chunk) == readable);
+        if (!readable) {
+            VX_FUZZ_CHECK(got.size() == 0);
+            continue;
+        }
+        VX_FUZZ_CHECK(seen == header);
+        VX_FUZZ_CHECK(SameColumns(got, want));
+    }
+}
 
 }  // namespace
 
@@ -43,8 +88,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::vector<std::string> kDefaultNames = ParseFormatCheck(DefaultFormatCheck());
     const bool listed = CheckCsvFile(path, kDefaultNames);
 
+    const size_t smallChunk = 16 + (size > 0 ? data[size - 1] % 64 : 0);
     if (!read) {
         VX_FUZZ_CHECK(!listed);
+        CheckStreamed(path, smallChunk, false, false, {}, {});
         return 0;
     }
 
@@ -62,6 +109,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const LineList original = lines;
     WaveColumns cols;
     ConvertDataLines(lines, v, cols);
+    // The viewer streams the file instead; the same samples, or none when the
+    // header lacks fields.
+    CheckStreamed(path, smallChunk, false, true, std::string(original[0]),
+                  count == 4 ? cols : WaveColumns{});
+    LineList overlayOriginal = original;
+    WaveColumns overlayWant;
+    ConvertLinesWith(overlayOriginal, overlayWant, PrepareOverlayLine);
+    CheckStreamed(path, smallChunk, true, true, std::string(original[0]), overlayWant);
     VX_FUZZ_CHECK(cols.size() == lines.size() - 1);
     VX_FUZZ_CHECK(cols.y1.size() == cols.size() && cols.y2.size() == cols.size() &&
                   cols.y3.size() == cols.size());
