@@ -1,6 +1,6 @@
-// Speed of reading wave files: a million-line file in both variants, as the
-// viewer streams it and through the line list, the conversion alone on text
-// in memory, and the folder scan over ten thousand small wave files.
+// Speed of reading wave files: a million-line file in both variants as the
+// viewer streams it, the conversion alone on text in memory, and the folder
+// scan over ten thousand small wave files.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -48,36 +48,6 @@ bool MakeData() {
     return true;
 }
 
-void ReadAndConvert(benchmark::State& state, const std::string& path) {
-    vx::LineList lines;
-    vx::WaveColumns cols;
-    for (auto _ : state) {
-        if (!vx::ReadWaveLines(path, lines)) {
-            state.SkipWithError("read failed");
-            break;
-        }
-        vx::ConvertDataLines(lines, vx::DetectVariant(lines[0]), cols);
-        benchmark::DoNotOptimize(cols.y3.data());
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(path)));
-    state.counters["lines"] = static_cast<double>(lines.size());
-}
-
-void BM_ReadConvertComma(benchmark::State& state) { ReadAndConvert(state, g.commaFile); }
-void BM_ReadConvertSemicolon(benchmark::State& state) { ReadAndConvert(state, g.semicolonFile); }
-
-// The conversion alone, on lines already in memory.
-void BM_ConvertCommaInMemory(benchmark::State& state) {
-    vx::LineList lines;
-    vx::ReadWaveLines(g.commaFile, lines);
-    vx::WaveColumns cols;
-    for (auto _ : state) {
-        vx::ConvertDataLines(lines, vx::DetectVariant(lines[0]), cols);
-        benchmark::DoNotOptimize(cols.y3.data());
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(g.commaFile)));
-}
-
 std::optional<vx::DataRule> LoaderRule(std::string_view header) {
     return vx::RuleOf(vx::DetectVariant(header));
 }
@@ -104,9 +74,8 @@ void BM_StreamSemicolon(benchmark::State& state) { Stream(state, g.semicolonFile
 // The whole conversion on text already in memory (splitting lines and fields,
 // the numbers, the columns), without the file system.
 void ConvertInMemory(benchmark::State& state, const std::string& path) {
-    vx::LineList lines;
-    vx::ReadWaveLines(path, lines);
-    const std::string header(lines[0]);
+    std::string header;
+    vx::ReadWaveHeader(path, header);
     std::ifstream in(path, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const size_t dataStart = text.find('\n') + 1;
@@ -114,7 +83,7 @@ void ConvertInMemory(benchmark::State& state, const std::string& path) {
     std::string work = data;  // the semicolon variant rewrites its decimal commas
     const vx::DataRule rule = vx::RuleOf(vx::DetectVariant(header));
     vx::WaveColumns cols;
-    cols.reserve(lines.size());
+    cols.reserve(vx::EstimateLines(data.data(), data.data() + data.size()));
     for (auto _ : state) {
         state.PauseTiming();
         if (rule.decimalComma) work = data;
@@ -140,9 +109,6 @@ void BM_ScanFolder(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kScanFiles);
 }
 
-BENCHMARK(BM_ReadConvertComma)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadConvertSemicolon)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ConvertCommaInMemory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StreamComma)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StreamSemicolon)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertBlockComma)->Unit(benchmark::kMillisecond);

@@ -14,6 +14,7 @@
 #include "common/encoding.h"
 #include "common/json_text.h"
 #include "fuzz_support.h"
+#include "support/line_reader.h"
 #include "wavefile/wave_csv.h"
 
 using namespace vx;
@@ -173,7 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ostringstream out, err;
     const int rc = RunDump(args, out, err, folder.Path("none.ini"));
 
-    LineList lines;
+    TextLines lines;
     const bool readable = ReadWaveLines(wavePath, lines);
     VX_FUZZ_CHECK(rc == (readable ? 0 : 1));
     const std::string text = out.str();

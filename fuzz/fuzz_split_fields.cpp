@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "common/split_fields.h"
 #include "common/weld_common.h"
 #include "fuzz_support.h"
 #include "wavefile/wave_csv.h"
@@ -52,10 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             VX_FUZZ_CHECK(delimiter.empty() || fields[i].find(delimiter) == std::string::npos);
     }
 
-    // The reader's own four-field split agrees with the shared one.
+    // The split into views agrees with the split into strings.
     if (delimiter.size() == 1 && maxFields == 4 && clearFirst) {
         std::string_view views[4];
-        VX_FUZZ_CHECK(SplitFourFields(text, delimiter[0], views) == count);
+        VX_FUZZ_CHECK(SplitFieldViews(text, delimiter[0], 4, views) == count);
         for (int i = 0; i < 4; ++i) VX_FUZZ_CHECK(views[i] == fields[i]);
     }
     return 0;

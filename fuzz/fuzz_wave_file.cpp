@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "common/encoding.h"
+#include "common/split_fields.h"
 #include "common/weld_common.h"
 #include "fuzz_support.h"
 #include "settings/settings_file.h"
+#include "support/line_reader.h"
 #include "wavefile/data_block.h"
 #include "wavefile/overlay_file.h"
 #include "wavefile/wave_csv.h"
@@ -37,7 +39,7 @@ bool SameColumns(const WaveColumns& a, const WaveColumns& b) {
 std::optional<DataRule> LoaderRule(std::string_view header) {
     std::string_view f[4];
     const WaveVariant v = DetectVariant(header);
-    if (SplitFourFields(header, v.delimiter, f) != 4) return std::nullopt;
+    if (SplitFieldViews(header, v.delimiter, 4, f) != 4) return std::nullopt;
     return RuleOf(v);
 }
 
@@ -70,17 +72,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes = fuzz::AsText(data, size);
     const std::string path = fuzz::ScratchFolder::Get().Write("input.csv", bytes);
 
-    LineList lines;
+    TextLines lines;
     const bool read = ReadWaveLines(path, lines);
     // The folder scan reads only the first line; it must see the header the
     // loader sees, or a listed file could draw differently from what was tested.
     std::string first;
-    const bool firstRead = ReadFirstLine(path, first);
+    const bool firstRead = ReadWaveHeader(path, first);
     VX_FUZZ_CHECK(read == firstRead);
     if (read) VX_FUZZ_CHECK(first == lines[0]);
 
     // The same bytes decoded in memory give the same lines.
-    LineList fromBytes;
+    TextLines fromBytes;
     fromBytes.Assign(DecodeToCp932(bytes));
     VX_FUZZ_CHECK(fromBytes.size() == lines.size());
     for (size_t i = 0; i < lines.size(); ++i) VX_FUZZ_CHECK(fromBytes[i] == lines[i]);
@@ -106,14 +108,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (listed) VX_FUZZ_CHECK(count == 4);
     if (count == 4) VX_FUZZ_CHECK(DetectWaveLayout(fields) < 8);
 
-    const LineList original = lines;
+    const TextLines original = lines;
     WaveColumns cols;
     ConvertDataLines(lines, v, cols);
     // The viewer streams the file instead; the same samples, or none when the
     // header lacks fields.
     CheckStreamed(path, smallChunk, false, true, std::string(original[0]),
                   count == 4 ? cols : WaveColumns{});
-    LineList overlayOriginal = original;
+    TextLines overlayOriginal = original;
     WaveColumns overlayWant;
     ConvertLinesWith(overlayOriginal, overlayWant, PrepareOverlayLine);
     CheckStreamed(path, smallChunk, true, true, std::string(original[0]), overlayWant);

@@ -10,19 +10,16 @@
 #include "analysis/analysis_settings.h"
 #include "analysis/limits.h"
 #include "analysis/ordered_work.h"
+#include "common/output_chunks.h"
 #include "common/output_status.h"
-#include "display/loaded_wave.h"
 #include "settings/settings_file.h"
 #include "wavefile/folder_scan.h"
+#include "wavefile/wave_read.h"
 
 namespace vx {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Output is written in pieces of this size: ten thousand records must not
-// cost ten thousand stream calls.
-constexpr size_t kOutChunk = size_t{1} << 16;
 
 // A file that keeps the writer waiting this long lets out what is done.
 constexpr std::chrono::milliseconds kFlushPause{200};
@@ -113,43 +110,37 @@ int RunMetricsUnguarded(const MetricsOptions& o, std::ostream& out, std::ostream
     std::vector<std::string> files;
     bool allReadable = ExpandPaths(o.paths, c.accepted, files, err);
 
-    std::string buf;
-    buf.reserve(kOutChunk + 4096);
-    if (c.csv) buf = MetricsCsvHeader();
-    const auto flush = [&] {
-        out.write(buf.data(), static_cast<std::streamsize>(buf.size()));
-        buf.clear();
-        return static_cast<bool>(out);
-    };
+    OutputChunks sink(out);
+    if (c.csv) sink.buf() = MetricsCsvHeader();
     const auto emit = [&](Done& d) {
         if (!d.readable) allReadable = false;
         if (!d.note.empty()) err << d.note;
-        buf += d.text;
-        return buf.size() < kOutChunk || flush();
+        sink.buf() += d.text;
+        return sink.MaybeFlush();
     };
     // A reader at the other end of a pipe sees the records of fast files
     // while a slow one is read.
     const auto idle = [&] {
-        if (flush()) out.flush();
+        if (sink.Flush()) out.flush();
     };
     const auto work = [&](size_t i, LineList& lines) { return Process(c, files[i], lines); };
     ForEachInOrder<Done, LineList>(files.size(), work, emit, idle, kFlushPause);
 
-    flush();
+    sink.Flush();
     return FinishOutput(out, err, allReadable);
 }
 
 }  // namespace
 
-FileMetrics MeasureFile(const std::string& path, const WeldWaveSetting& setting,
+// The chart's settings do not enter the figures: the file is read without axes.
+FileMetrics MeasureFile(const std::string& path, const WeldWaveSetting& /*setting*/,
                         const std::vector<std::string>& acceptedNames, const AnalysisParams& params,
                         LineList& lines) {
     FileMetrics f;
-    const LoadedWave w = LoadWave(path, setting, InitialAxes(setting), lines);
+    const WaveRead w = ReadWave(path, lines);
     f.readable = w.readable;
     if (!w.readable) return f;
-    f.waveFile = w.fieldCount == 4 && std::find(acceptedNames.begin(), acceptedNames.end(),
-                                                w.fields[0]) != acceptedNames.end();
+    f.waveFile = IsWaveFile(w, acceptedNames);
     if (!w.loaded) return f;
     f.layout = w.layout;
     f.metrics = ComputeMetrics(w.samples, w.layout, params);

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "common/fixed_text.h"
 #include "common/number_text.h"
-#include "display/fixed_text.h"
 #include "settings/weld_wave_setting.h"
 
 namespace vx {

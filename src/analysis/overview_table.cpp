@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "common/fixed_text.h"
 #include "common/number_text.h"
-#include "display/fixed_text.h"
 #include "wavefile/folder_scan.h"
 
 namespace vx {

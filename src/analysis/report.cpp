@@ -6,8 +6,8 @@
 #include "analysis/analysis_settings.h"
 #include "analysis/metrics_text.h"
 #include "analysis/overview_fill.h"
+#include "common/fixed_text.h"
 #include "common/text_table.h"
-#include "display/fixed_text.h"
 #include "settings/settings_file.h"
 
 namespace vx {

@@ -10,114 +10,47 @@
 
 #include "common/encoding.h"
 #include "common/json_text.h"
+#include "common/output_chunks.h"
 #include "common/output_status.h"
-#include "common/weld_common.h"
-#include "display/axes.h"
 #include "display/loaded_wave.h"
-#include "display/plot_data.h"
 #include "display/range_axis.h"
 #include "settings/settings_file.h"
 #include "settings/weld_wave_setting.h"
-#include "wavefile/wave_csv.h"
-#include "wavefile/wave_layout.h"
-#include "wavefile/wave_tables.h"
+#include "wavefile/wave_read.h"
 
 namespace vx {
 
 namespace {
 
-// Output is collected here and written in large pieces: a million-line file
-// must not cost a million stream calls.
-class Sink {
-  public:
-    explicit Sink(std::ostream& out) : out_(out) { buf_.reserve(kChunk + 4096); }
-    std::string& buf() { return buf_; }
-    void MaybeFlush() {
-        if (buf_.size() >= kChunk) Flush();
-    }
-    void Flush() {
-        out_.write(buf_.data(), static_cast<std::streamsize>(buf_.size()));
-        buf_.clear();
-    }
-
-  private:
-    static constexpr size_t kChunk = size_t{1} << 16;
-    std::ostream& out_;
-    std::string buf_;
-};
-
-// What the main window holds after LoadWaveFile for one file.
+// What the window holds after reading one file right after start-up, the
+// samples in file order.
 struct FileDump {
-    bool readable = false;
     bool waveFile = false;
-    int fieldCount = 0;
-    std::string fields[4];
-    bool loaded = false;  // got past the four-field test
-    uint8_t layout = 0;
-    uint8_t sampleCode = 0;
-    TitleUnit titleUnit[3];
-    RangeAxis time{0, 100000, 250};
-    RangeAxis left{519, 3388, 0};
-    RangeAxis right{0, 2000, 0};
-    AxisSetupResult axes;
-    size_t dataLines = 0;
-    WaveColumns columns;  // file order, trace 3 in its own units
+    LoadedWave wave;
 };
 
-void ReadForDump(const std::string& path, const WeldWaveSetting& setting,
-                 const std::vector<std::string>& acceptedNames, FileDump& d) {
-    d.waveFile = CheckCsvFile(path, acceptedNames);
-    LineList lines;
-    // Read as the window reads a file right after start-up.
-    LoadedWave w = LoadWave(path, setting, InitialAxes(setting), lines);
-    d.readable = w.readable;
-    if (!d.readable) return;
-    d.fieldCount = w.fieldCount;
-    for (int i = 0; i < 4; ++i) d.fields[i] = std::move(w.fields[i]);
-    if (!w.loaded) return;
-
-    d.loaded = true;
-    d.layout = w.layout;
-    d.time = w.axes.time;
-    d.left = w.axes.left;
-    d.right = w.axes.right;
-    d.axes = w.axisSetup;
-    d.dataLines = w.size();
-    d.sampleCode = w.sampleCode;
-    for (int k = 0; k < 3; ++k) d.titleUnit[k] = std::move(w.titles[k]);
-    // The samples are written in file order.
-    if (w.fileOrder.empty()) {
-        d.columns = std::move(w.samples);
-        return;
-    }
-    const size_t n = w.size();
-    d.columns.t.resize(n);
-    d.columns.y1.resize(n);
-    d.columns.y2.resize(n);
-    d.columns.y3.resize(n);
-    for (size_t k = 0; k < n; ++k) {
-        const uint32_t at = w.fileOrder[k];
-        d.columns.t[at] = w.samples.t[k];
-        d.columns.y1[at] = w.samples.y1[k];
-        d.columns.y2[at] = w.samples.y2[k];
-        d.columns.y3[at] = w.samples.y3[k];
-    }
+FileDump ReadForDump(const std::string& path, const WeldWaveSetting& setting,
+                     const std::vector<std::string>& acceptedNames, LineList& lines) {
+    FileDump d;
+    d.wave = LoadWave(path, setting, InitialAxes(setting), lines, SampleOrder::File);
+    d.waveFile = IsWaveFile(d.wave, acceptedNames);
+    return d;
 }
 
 using Json = nlohmann::ordered_json;
 
 Json AxisJson(const RangeAxis& a) { return Json::array({a.Minimum(), a.Maximum(), a.Increment()}); }
 
-Json AxesJson(const FileDump& d) {
+Json AxesJson(const LoadedWave& w) {
     Json labels = Json::array();
-    for (const auto& column : d.axes.labels) labels.push_back(column);
+    for (const auto& column : w.axisSetup.labels) labels.push_back(column);
     Json axes;
-    axes["time"] = AxisJson(d.time);
-    axes["left"] = AxisJson(d.left);
-    axes["right"] = AxisJson(d.right);
+    axes["time"] = AxisJson(w.axes.time);
+    axes["left"] = AxisJson(w.axes.left);
+    axes["right"] = AxisJson(w.axes.right);
     axes["labels"] = std::move(labels);
-    axes["axis_factor"] = d.axes.AxisFactor;
-    axes["time_refused"] = d.axes.timeRefused;
+    axes["axis_factor"] = w.axisSetup.AxisFactor;
+    axes["time_refused"] = w.axisSetup.timeRefused;
     return axes;
 }
 
@@ -151,33 +84,34 @@ Json StatsJson(const WaveColumns& c) {
 
 // Everything of a file's line but its samples, which are streamed.
 Json DumpHead(const std::string& path, const FileDump& d, bool summary) {
+    const LoadedWave& w = d.wave;
     Json j;
     j["path"] = path;
-    j["readable"] = d.readable;
+    j["readable"] = w.readable;
     j["wave_file"] = d.waveFile;
     j["fields"] = nullptr;
-    if (d.readable) {
+    if (w.readable) {
         j["fields"] = Json::array();
-        for (int i = 0; i < d.fieldCount; ++i) j["fields"].push_back(Cp932ToUtf8(d.fields[i]));
+        for (int i = 0; i < w.fieldCount; ++i) j["fields"].push_back(Cp932ToUtf8(w.fields[i]));
     }
     // The rest is null when the load stops before it.
-    const auto loaded = [&d](Json v) { return d.loaded ? std::move(v) : Json(nullptr); };
-    j["layout"] = loaded(int{d.layout});
-    j["sample_code"] = loaded(int{d.sampleCode});
+    const auto loaded = [&w](Json v) { return w.loaded ? std::move(v) : Json(nullptr); };
+    j["layout"] = loaded(int{w.layout});
+    j["sample_code"] = loaded(int{w.sampleCode});
     // The three titles or units as shown.
     const auto triple = [&](std::string TitleUnit::*part) {
         Json t = Json::array();
-        for (const TitleUnit& tu : d.titleUnit) t.push_back(Cp932ToUtf8(tu.*part));
+        for (const TitleUnit& tu : w.titles) t.push_back(Cp932ToUtf8(tu.*part));
         return loaded(std::move(t));
     };
     j["titles"] = triple(&TitleUnit::title);
     j["units"] = triple(&TitleUnit::unit);
-    j["axes"] = d.loaded ? AxesJson(d) : Json(nullptr);
+    j["axes"] = w.loaded ? AxesJson(w) : Json(nullptr);
     if (summary) {
-        j["count"] = loaded(static_cast<std::uint64_t>(d.dataLines));
+        j["count"] = loaded(static_cast<std::uint64_t>(w.size()));
         j["stats"] = nullptr;
-        if (d.loaded && d.columns.size() > 0) j["stats"] = StatsJson(d.columns);
-    } else if (!d.loaded) {
+        if (w.loaded && w.size() > 0) j["stats"] = StatsJson(w.samples);
+    } else if (!w.loaded) {
         j["samples"] = nullptr;
     }
     return j;
@@ -185,7 +119,7 @@ Json DumpHead(const std::string& path, const FileDump& d, bool summary) {
 
 // The samples as [[t,y1,y2,y3],...], written straight to the output: a file
 // can hold millions of them.
-void AppendSamples(Sink& sink, const WaveColumns& c) {
+void AppendSamples(OutputChunks& sink, const WaveColumns& c) {
     std::string& out = sink.buf();
     out += '[';
     for (size_t i = 0; i < c.size(); ++i) {
@@ -204,21 +138,21 @@ void AppendSamples(Sink& sink, const WaveColumns& c) {
     out += ']';
 }
 
-void WriteDump(Sink& sink, const std::string& path, const FileDump& d, bool summary) {
+void WriteDump(OutputChunks& sink, const std::string& path, const FileDump& d, bool summary) {
     const Json head = DumpHead(path, d, summary);
-    if (summary || !d.loaded) {
+    if (summary || !d.wave.loaded) {
         AppendJson(sink.buf(), head);
     } else {
         AppendJsonObjectOpen(sink.buf(), head);
         sink.buf() += ",\"samples\":";
-        AppendSamples(sink, d.columns);
+        AppendSamples(sink, d.wave.samples);
         sink.buf() += '}';
     }
     sink.buf() += '\n';
     sink.MaybeFlush();
 }
 
-void WriteUnreadable(Sink& sink, const std::string& path, bool summary) {
+void WriteUnreadable(OutputChunks& sink, const std::string& path, bool summary) {
     FileDump none;
     WriteDump(sink, path, none, summary);
 }
@@ -232,13 +166,13 @@ int RunDumpUnguarded(const CommandLine& o, std::ostream& out, std::ostream& err,
     LoadWaveSetting(settingsPath, setting);
     const std::vector<std::string> accepted = ParseFormatCheck(setting.Format.Check);
 
-    Sink sink(out);
+    OutputChunks sink(out);
+    LineList lines;
     bool allReadable = true;
     for (const std::string& path : o.files) {
         try {
-            FileDump d;
-            ReadForDump(path, setting, accepted, d);
-            if (!d.readable) allReadable = false;
+            const FileDump d = ReadForDump(path, setting, accepted, lines);
+            if (!d.wave.readable) allReadable = false;
             WriteDump(sink, path, d, o.summary);
         } catch (const std::exception& e) {
             // Out of memory on a huge file, most likely: the file counts as unread.

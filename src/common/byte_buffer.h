@@ -46,10 +46,14 @@ class ByteBuffer {
         p_ = std::move(q);
         cap_ = n;
     }
-    // Sets the size; n <= capacity(). Bytes past the old size are whatever a
-    // read put there.
+    // Sets the size, growing the buffer when n exceeds its capacity. Bytes
+    // past the old size are whatever a read put there. Within the capacity,
+    // as on every hot path, this costs one predictable compare.
     void resize(size_t n) {
-        if (!p_) return;  // nothing allocated: n is 0
+        if (n > cap_ || !p_) [[unlikely]] {
+            if (n == 0 && !p_) return;  // nothing to hold, nothing to allocate
+            reserve(std::max(n, cap_ * 2));
+        }
         size_ = n;
         std::memset(p_.get() + size_, 0, kPadding);
     }

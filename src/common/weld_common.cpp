@@ -7,6 +7,7 @@
 #include <chrono>
 #include <thread>
 
+#include "common/split_fields.h"
 #include "common/text_table.h"
 
 namespace vx {
@@ -89,19 +90,10 @@ std::string WeldCommon::LoadTextUtf8(int id) const { return std::string(LoadStrU
 
 int WeldCommon::SplitFields(std::string_view text, std::string_view delimiter, bool clearFirst,
                             int maxFields, std::string* fields) {
-    int count = 0;
     if (clearFirst)
         for (int i = maxFields - 1; i >= 0; --i) fields[i].clear();
-    if (text.empty()) return 0;
-    while (count < maxFields && !delimiter.empty()) {
-        size_t pos = text.find(delimiter);
-        if (pos == std::string_view::npos) break;
-        fields[count].assign(text.substr(0, pos));
-        text.remove_prefix(pos + delimiter.size());
-        ++count;
-    }
-    if (count < maxFields) fields[count++].assign(text);
-    return count;
+    return ForEachField(text, delimiter, maxFields,
+                        [fields](int i, std::string_view f) { fields[i].assign(f); });
 }
 
 }  // namespace vx

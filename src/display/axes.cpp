@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "display/fixed_text.h"
+#include "common/fixed_text.h"
 #include "wavefile/wave_tables.h"
 
 namespace vx {

@@ -1,8 +1,8 @@
 #pragma once
 // One wave file as the viewer holds it once read: header, layout, axes, titles
-// and the samples in time order. The chart, the read-out, --dump and the
-// analysis all read this; the chart library only draws a copy of it, with
-// trace 3 moved through map3 as it is copied.
+// and the samples in time order. The chart, the read-out and --dump read
+// this; the chart library only draws a copy of it, with trace 3 moved through
+// map3 as it is copied.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +15,7 @@
 #include "display/trace_map.h"
 #include "settings/weld_wave_setting.h"
 #include "wavefile/wave_csv.h"
+#include "wavefile/wave_read.h"
 #include "wavefile/wave_tables.h"
 
 namespace vx {
@@ -30,27 +31,12 @@ struct ChartAxes {
 // refused time limit depends on the axes' earlier state).
 ChartAxes InitialAxes(const WeldWaveSetting& setting);
 
-struct LoadedWave {
-    bool readable = false;  // the file could be read and holds a line
-    WaveVariant variant;
-    int fieldCount = 0;                 // fields of the header, at most 4
-    std::array<std::string, 4> fields;  // CP932 bytes
-    // The header has four fields: the viewer draws the file. Nothing below
-    // is set otherwise.
-    bool loaded = false;
-    uint8_t layout = 0;
+// A read file with what the chart needs on top: its axes after the set-up
+// for this file and the mapping of trace 3. Samples are in time order.
+struct LoadedWave : WaveRead {
     ChartAxes axes;             // after the set-up for this file
     AxisSetupResult axisSetup;  // captions, AxisFactor, refused time limit
     Trace3Mapping map3;         // trace 3 onto trace 1's scale
-    uint8_t sampleCode = 0;
-    std::array<TitleUnit, 3> titles;  // from the header, CP932 bytes
-    // In time order, equal times in file order; values in their own units.
-    WaveColumns samples;
-    // Element k: the data line (0 = first) that sample k came from; empty
-    // when the file was in time order.
-    std::vector<uint32_t> fileOrder;
-
-    size_t size() const { return samples.size(); }
 };
 
 // Reads `path` as the viewer reads the file it draws. `before` are the
@@ -58,6 +44,9 @@ struct LoadedWave {
 // next read reuses (it holds no lines afterwards).
 LoadedWave LoadWave(const std::string& path, const WeldWaveSetting& setting,
                     const ChartAxes& before, LineList& lines);
+// The same with the samples in the order asked for.
+LoadedWave LoadWave(const std::string& path, const WeldWaveSetting& setting,
+                    const ChartAxes& before, LineList& lines, SampleOrder order);
 
 // Reads an overlay file (no header test; each line chooses its own
 // delimiter); trace 3 is to be drawn through the current file's mapping.

@@ -1,15 +1,13 @@
 #include "wavefile/wave_layout.h"
 
-#include <string_view>
-
-#include "common/text_table.h"
+#include "wavefile/quantity_names.h"
 
 namespace vx {
 namespace {
 
-bool Contains(const std::string& field, TextId q) {
-    return field.find(LoadStr(q)) != std::string::npos ||
-           field.find(LoadStr(q + kEnglish)) != std::string::npos;
+bool Contains(const std::string& field, Quantity q) {
+    return field.find(JapaneseName(q)) != std::string::npos ||
+           field.find(EnglishName(q)) != std::string::npos;
 }
 
 }  // namespace
@@ -19,20 +17,20 @@ uint8_t DetectWaveLayout(const std::string fields[4]) {
     const std::string& f3 = fields[2];
     const std::string& f4 = fields[3];
     // Each branch tests one field only; the table implies the rest of the row.
-    if (Contains(f2, kTextCurrentActual)) {
-        if (Contains(f3, kTextVoltageActual)) return 0;
-        if (Contains(f3, kTextVoltageSet)) return 4;
-        if (Contains(f3, kTextFeedingSet)) return 6;
+    if (Contains(f2, Quantity::CurrentActual)) {
+        if (Contains(f3, Quantity::VoltageActual)) return 0;
+        if (Contains(f3, Quantity::VoltageSet)) return 4;
+        if (Contains(f3, Quantity::FeedingSet)) return 6;
         return 0;
     }
-    if (Contains(f2, kTextCurrentSet)) {
-        if (Contains(f4, kTextFeedingSet)) return 1;
-        if (Contains(f4, kTextVoltageActual)) return 2;
-        if (Contains(f4, kTextFeedingActual)) return 3;
+    if (Contains(f2, Quantity::CurrentSet)) {
+        if (Contains(f4, Quantity::FeedingSet)) return 1;
+        if (Contains(f4, Quantity::VoltageActual)) return 2;
+        if (Contains(f4, Quantity::FeedingActual)) return 3;
         return 0;
     }
-    if (Contains(f2, kTextVoltageSet)) return 5;
-    if (Contains(f2, kTextVoltageActual)) return 7;
+    if (Contains(f2, Quantity::VoltageSet)) return 5;
+    if (Contains(f2, Quantity::VoltageActual)) return 7;
     return 0;
 }
 

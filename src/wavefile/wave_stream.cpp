@@ -50,10 +50,11 @@ constexpr size_t kPrefaultAhead = size_t{256} << 10;
 // One read of one file; friend of LineList, whose buffer it uses.
 class WaveStream {
   public:
-    WaveStream(const HeaderRule& rule, WaveColumns& out, LineList& scratch, size_t chunk)
-        : rule_(rule), out_(out), lines_(scratch), buf_(scratch.text_), chunk_(chunk) {
-        lines_.spans_.clear();
-        lines_.inOrder_ = true;
+    // headerOnly: the data lines are neither converted nor read, unless the
+    // whole file must decide how the header is decoded.
+    WaveStream(const HeaderRule& rule, WaveColumns& out, LineList& scratch, size_t chunk,
+               bool headerOnly = false)
+        : rule_(rule), out_(out), buf_(scratch.text_), chunk_(chunk), headerOnly_(headerOnly) {
         buf_.clear();
     }
 
@@ -113,8 +114,9 @@ class WaveStream {
         else
             header_.assign(raw);
         const std::optional<DataRule> rule = rule_(header_);
+        if (!rule && headerOnly_ && !utf8Open_) return Result::Done;
         const size_t dataStart = AfterBreak(buf_.data(), brk, buf_.size());
-        const Result r = rule ? StreamData(dataStart, *rule) : Drain(dataStart);
+        const Result r = StreamData(dataStart, rule ? &*rule : nullptr);
         if (r != Result::Done || !utf8Open_) return r;
         // Valid UTF-8 throughout: the header is read as UTF-8. Any rule so far
         // looks only at ASCII bytes, but should it answer otherwise now, the
@@ -157,8 +159,10 @@ class WaveStream {
         prefaulted_ = target;
     }
 
-    // Lines after the header from buffer position `pos` on.
-    Result StreamData(size_t pos, const DataRule& rule) {
+    // Lines after the header from buffer position `pos` on, converted by
+    // `rule`. Without one they are still read: a read error makes the file
+    // unreadable all the same, and the bytes may still make the file UTF-8.
+    Result StreamData(size_t pos, const DataRule* rule) {
         const size_t headerBytes = pos;
         size_t done = 0;  // bytes converted
         bool reserved = false;
@@ -166,48 +170,35 @@ class WaveStream {
             char* b = buf_.data();
             const size_t n = buf_.size();
             size_t end = eof_ ? n : AfterLastWholeBreak(b, pos, n);
+            // Runs end after a line break, so no character straddles two.
+            if (utf8Open_) utf8Open_ = IsValidUtf8(std::string_view(b + pos, end - pos));
             // The last line may lack its break: the padding lends one.
-            const bool lent = eof_ && end > pos && !IsLineBreak(b[end - 1]);
+            const bool lent = rule && eof_ && end > pos && !IsLineBreak(b[end - 1]);
             if (lent) b[end++] = '\n';
-            if (end > pos) {
-                // Runs end after a line break, so no character straddles two.
-                if (utf8Open_) utf8Open_ = IsValidUtf8(std::string_view(b + pos, end - pos));
+            if (rule && end > pos) {
                 if (!reserved) {
                     out_.reserve(
                         ReserveFor(b + pos, end - pos, size_ - std::min(size_, headerBytes)));
                     reserved = true;
                 }
-                ConvertDataBlock(b + pos, b + end, rule, out_);
+                ConvertDataBlock(b + pos, b + end, *rule, out_);
                 done += end - pos;
                 PrefaultAhead(done, headerBytes);
             }
             if (lent) b[n] = 0;
             if (eof_) return Result::Done;
-            // The unfinished line moves to the front; the next read goes after it.
-            const size_t keep = n - end;
-            std::memmove(b, b + end, keep);
-            buf_.resize(keep);
+            if (!MoveTailAndFill(end)) return Result::Failed;
             pos = 0;
-            if (!Fill()) return Result::Failed;
         }
     }
 
-    // The rest of the file is not converted, but still read: a read error
-    // makes the file unreadable, as it does for ReadWaveLines, and the bytes
-    // may still make the file UTF-8.
-    Result Drain(size_t pos) {
-        for (;;) {
-            char* b = buf_.data();
-            const size_t n = buf_.size();
-            const size_t end = eof_ ? n : AfterLastWholeBreak(b, pos, n);
-            if (utf8Open_) utf8Open_ = IsValidUtf8(std::string_view(b + pos, end - pos));
-            if (eof_) return Result::Done;
-            const size_t keep = n - end;
-            std::memmove(b, b + end, keep);
-            buf_.resize(keep);
-            pos = 0;
-            if (!Fill()) return Result::Failed;
-        }
+    // The unfinished line from `end` on moves to the front; the next read
+    // goes after it.
+    bool MoveTailAndFill(size_t end) {
+        const size_t keep = buf_.size() - end;
+        std::memmove(buf_.data(), buf_.data() + end, keep);
+        buf_.resize(keep);
+        return Fill();
     }
 
     // UTF-16 files, and the odd case above: read whole, decode, convert.
@@ -239,9 +230,9 @@ class WaveStream {
 
     const HeaderRule& rule_;
     WaveColumns& out_;
-    LineList& lines_;
     ByteBuffer& buf_;
     size_t chunk_;
+    bool headerOnly_;
     int fd_ = -1;
     size_t size_ = 0;
     bool eof_ = false;
@@ -258,6 +249,26 @@ bool ReadWaveSamples(const std::string& path, const HeaderRule& rule, WaveColumn
     } catch (const std::exception&) {  // out of memory on a giant file
         out.clear();
         scratch.clear();
+        return false;
+    }
+}
+
+}  // namespace vx
+
+namespace vx {
+
+bool ReadWaveHeader(const std::string& path, std::string& header) {
+    try {
+        const HeaderRule rule = [&header](std::string_view h) -> std::optional<DataRule> {
+            header.assign(h);
+            return std::nullopt;
+        };
+        WaveColumns none;
+        LineList scratch;
+        // Enough for a byte-order mark and, nearly always, the whole header.
+        constexpr size_t kHeaderChunk = 4096;
+        return WaveStream(rule, none, scratch, kHeaderChunk, true).Read(path);
+    } catch (const std::exception&) {
         return false;
     }
 }

@@ -21,9 +21,10 @@ using HeaderRule = std::function<std::optional<DataRule>(std::string_view header
 // Bytes read at a time: small enough to stay in the processor's cache.
 inline constexpr size_t kStreamChunk = size_t{256} << 10;
 
-// Reads `path` as ReadWaveLines would, hands line 1 to `rule` and converts
-// lines 2..n into `out` (cleared first) as ConvertDataLines or the overlay
-// reader would; the same samples, bit for bit. False when the file cannot be
+// Reads `path` (decoded to CP932: byte-order marks, or UTF-8 without one when
+// the bytes are valid UTF-8 holding non-ASCII text), hands line 1 to `rule`
+// and converts lines 2..n into `out` (cleared first), line by line as
+// ConvertDataLine does; the same samples, bit for bit. False when the file cannot be
 // read or has no line at all; `out` is then empty. `rule` may be called again
 // once the whole file is seen (a file without byte-order mark is UTF-8 only
 // when all of it is), with the header decoded; its last answer counts.
@@ -31,5 +32,9 @@ inline constexpr size_t kStreamChunk = size_t{256} << 10;
 // fresh memory; it holds no lines afterwards. `chunk` is for tests.
 bool ReadWaveSamples(const std::string& path, const HeaderRule& rule, WaveColumns& out,
                      LineList& scratch, size_t chunk = kStreamChunk);
+
+// The first line of `path`, decoded as ReadWaveSamples decodes it, reading no
+// more of the file than that needs. False as ReadWaveSamples.
+bool ReadWaveHeader(const std::string& path, std::string& header);
 
 }  // namespace vx

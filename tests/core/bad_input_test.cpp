@@ -20,6 +20,7 @@
 
 #include "app/dump.h"
 #include "common/weld_common.h"
+#include "support/line_reader.h"
 #include "wave_test_files.h"
 #include "wavefile/folder_scan.h"
 #include "wavefile/overlay_file.h"
@@ -251,7 +252,7 @@ TEST_P(BadInputTest, LeftOutOrReadByTheRulesWithoutBlocking) {
     EXPECT_EQ(beside.names, expected);
 
     // The loader's steps.
-    LineList lines;
+    TextLines lines;
     const bool readable = WithoutBlocking([&] { return ReadWaveLines(path, lines); }, path);
     ASSERT_EQ(readable, c.readable);
     if (readable) {

@@ -12,9 +12,13 @@
 #include <vector>
 
 #include "common/number_text.h"
+#include "common/split_fields.h"
 #include "common/weld_common.h"
+#include "support/line_reader.h"
 #include "wave_test_files.h"
 #include "wavefile/wave_layout.h"
+#include "wavefile/wave_read.h"
+#include "wavefile/wave_stream.h"
 
 namespace vx {
 namespace {
@@ -138,27 +142,40 @@ TEST_P(WaveReaderTest, ReadsAsTheViewerDoes) {
 
     EXPECT_EQ(CheckCsvFile(path, DefaultNames()), c.accepted);
 
-    LineList lines;
+    TextLines lines;
     ASSERT_TRUE(ReadWaveLines(path, lines));
     std::string first;
-    ASSERT_TRUE(ReadFirstLine(path, first));
+    ASSERT_TRUE(ReadWaveHeader(path, first));
     EXPECT_EQ(first, lines[0]);
 
     WaveVariant v = DetectVariant(lines[0]);
     std::string f[4];
     int n = WeldCommon::SplitFields(lines[0], std::string(1, v.delimiter), true, 4, f);
+    // The program's one read decides "wave file" as the folder scan does.
+    LineList scratch;
+    const WaveRead w = ReadWave(path, scratch, SampleOrder::File);
+    ASSERT_TRUE(w.readable);
+    EXPECT_EQ(IsWaveFile(w, DefaultNames()), c.accepted);
+    EXPECT_EQ(w.fieldCount, n);
+    EXPECT_EQ(w.loaded, n == 4);
     if (c.layout < 0) {
         EXPECT_LT(n, 4);
         return;
     }
+    EXPECT_EQ(w.layout, c.layout);
     ASSERT_EQ(n, 4);
     EXPECT_EQ(DetectWaveLayout(f), c.layout);
 
     WaveColumns cols;
     ConvertDataLines(lines, v, cols);
     ASSERT_EQ(cols.size(), c.samples.size());
+    ASSERT_EQ(w.size(), c.samples.size());
     for (size_t i = 0; i < c.samples.size(); ++i) {
         SCOPED_TRACE("sample " + std::to_string(i));
+        EXPECT_EQ(w.samples.t[i], cols.t[i]);
+        EXPECT_EQ(w.samples.y1[i], cols.y1[i]);
+        EXPECT_EQ(w.samples.y2[i], cols.y2[i]);
+        EXPECT_EQ(w.samples.y3[i], cols.y3[i]);
         EXPECT_DOUBLE_EQ(cols.t[i], c.samples[i].t);
         EXPECT_DOUBLE_EQ(cols.y1[i], c.samples[i].y1);
         EXPECT_DOUBLE_EQ(cols.y2[i], c.samples[i].y2);
@@ -174,7 +191,7 @@ TEST(WaveReader, FixtureFilesGiveTheSameSamplesInBothVariants) {
         SCOPED_TRACE(name);
         std::string path = std::string(VX_TEST_DATA) + "/" + name;
         EXPECT_TRUE(CheckCsvFile(path, DefaultNames()));
-        LineList lines;
+        TextLines lines;
         ASSERT_TRUE(ReadWaveLines(path, lines));
         WaveColumns cols;
         ConvertDataLines(lines, DetectVariant(lines[0]), cols);
@@ -189,7 +206,7 @@ TEST(WaveReader, FixtureFilesGiveTheSameSamplesInBothVariants) {
 }
 
 TEST(ConvertDataLines, DecimalCommaLinesAreStoredBackHeaderUntouched) {
-    LineList lines;
+    TextLines lines;
     lines.Assign("T;a,b;c;d\n0;120,5;18,2;4,0\n10;1,25;2;3\n");
     WaveColumns cols;
     ConvertDataLines(lines, DetectVariant(lines[0]), cols);
@@ -200,7 +217,7 @@ TEST(ConvertDataLines, DecimalCommaLinesAreStoredBackHeaderUntouched) {
 }
 
 TEST(ConvertDataLines, CommaVariantLeavesLinesAsTheyAre) {
-    LineList lines;
+    TextLines lines;
     lines.Assign("T,a,b,c\n0,1.5,2,3\n");
     WaveColumns cols;
     ConvertDataLines(lines, DetectVariant(lines[0]), cols);
@@ -216,14 +233,14 @@ TEST(DetectVariant, SemicolonAnywhereInTheHeaderDecides) {
     EXPECT_TRUE(v.decimalComma);
 }
 
-TEST(SplitFourFields, AgreesWithSplitFields) {
+TEST(SplitFieldViews, AgreesWithSplitFields) {
     for (const char* text : {"p,q,r,s", "p,q,r", "p,q,r,", "p,,r,s", "p,q,r,s,t", "pqr", "", ",",
                              ",,,,,", "a,b,c,d,e,f", ";a,b;c"}) {
         SCOPED_TRACE(text);
         std::string want[4];
         int wantCount = WeldCommon::SplitFields(text, ",", true, 4, want);
         std::string_view got[4];
-        EXPECT_EQ(SplitFourFields(text, ',', got), wantCount);
+        EXPECT_EQ(SplitFieldViews(text, ',', 4, got), wantCount);
         for (int i = 0; i < 4; ++i) EXPECT_EQ(got[i], want[i]) << "field " << i;
     }
 }
@@ -284,7 +301,7 @@ TEST(ConvertDataLine, ValuesMatchTheGeneralConversionExactly) {
         EXPECT_EQ(ConvertDataLine(text, ',').t, ParseWholeNumber(text)) << '"' << text << '"';
 }
 
-TEST(LineList, SplitsAtEveryKindOfLineBreak) {
+TEST(TextLines, SplitsAtEveryKindOfLineBreak) {
     struct Case {
         std::string text;
         std::vector<std::string> lines;
@@ -304,7 +321,7 @@ TEST(LineList, SplitsAtEveryKindOfLineBreak) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.text));
-        LineList l;
+        TextLines l;
         l.Assign(c.text);
         ASSERT_EQ(l.size(), c.lines.size());
         for (size_t i = 0; i < l.size(); ++i) EXPECT_EQ(l[i], c.lines[i]);
@@ -329,7 +346,7 @@ std::vector<std::string> SplitLinesSlowly(const std::string& text) {
     return lines;
 }
 
-TEST(LineList, AgreesWithByteWiseSplittingOnRandomText) {
+TEST(TextLines, AgreesWithByteWiseSplittingOnRandomText) {
     // Bytes near CR and LF in value, and CP932 lead bytes, at every alignment.
     const char alphabet[] = {'a',    '\r', '\n',   '\t',   '\x0b', '\x8d',
                              '\x8a', '\0', '\xff', '\x0e', ','};
@@ -337,7 +354,7 @@ TEST(LineList, AgreesWithByteWiseSplittingOnRandomText) {
     for (int round = 0; round < 3000; ++round) {
         std::string text(rng() % 80, 'a');
         for (char& c : text) c = alphabet[rng() % sizeof alphabet];
-        LineList l;
+        TextLines l;
         l.Assign(text);
         std::vector<std::string> want = SplitLinesSlowly(text);
         ASSERT_EQ(l.size(), want.size()) << testing::PrintToString(text);
@@ -346,8 +363,8 @@ TEST(LineList, AgreesWithByteWiseSplittingOnRandomText) {
     }
 }
 
-TEST(LineList, SetLineReplacesOneLineEvenFromItsOwnText) {
-    LineList l;
+TEST(TextLines, SetLineReplacesOneLineEvenFromItsOwnText) {
+    TextLines l;
     l.Assign("first\nsecond\nthird");
     l.SetLine(1, "a much longer second line");
     l.SetLine(0, l[2]);  // a view into the list itself
@@ -365,11 +382,11 @@ TEST(ReadWaveLines, RefusesWhatIsNoReadableFileAndKeepsTheOldLines) {
     std::filesystem::create_directory(dir / "folder.csv");
     for (std::string name : {"missing.csv", "empty.csv", "bom-only.csv", "folder.csv"}) {
         SCOPED_TRACE(name);
-        LineList lines;
+        TextLines lines;
         lines.Assign("old\nlines");
         std::string first = "old";
         EXPECT_FALSE(ReadWaveLines(dir / name, lines));
-        EXPECT_FALSE(ReadFirstLine(dir / name, first));
+        EXPECT_FALSE(ReadWaveHeader(dir / name, first));
         if (name == "missing.csv" || name == "folder.csv") {
             EXPECT_EQ(lines.size(), 2u);
         }
@@ -380,12 +397,12 @@ TEST(ReadWaveLines, RefusesWhatIsNoReadableFileAndKeepsTheOldLines) {
 TEST(ReadWaveLines, ALoneLineBreakIsOneEmptyLine) {
     TempFolder dir;
     std::string path = dir.Write("w.csv", "\n");
-    LineList lines;
+    TextLines lines;
     ASSERT_TRUE(ReadWaveLines(path, lines));
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "");
     std::string first = "x";
-    EXPECT_TRUE(ReadFirstLine(path, first));
+    EXPECT_TRUE(ReadWaveHeader(path, first));
     EXPECT_EQ(first, "");
 }
 
@@ -394,9 +411,9 @@ TEST(ReadWaveLines, FifoIsRefusedWithoutBlocking) {
     std::string fifo = dir / "pipe.csv";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     auto reads = std::async(std::launch::async, [&] {
-        LineList lines;
+        TextLines lines;
         std::string first;
-        return ReadWaveLines(fifo, lines) || ReadFirstLine(fifo, first) ||
+        return ReadWaveLines(fifo, lines) || ReadWaveHeader(fifo, first) ||
                CheckCsvFile(fifo, DefaultNames());
     });
     if (reads.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
@@ -410,7 +427,7 @@ TEST(ReadWaveLines, FifoIsRefusedWithoutBlocking) {
 
 // Without a byte-order mark the whole file decides whether it is UTF-8; the
 // header alone must not be taken as UTF-8 when later bytes are not.
-TEST(ReadFirstLine, DecodesTheHeaderAsTheWholeFileIsDecoded) {
+TEST(ReadWaveHeader, DecodesTheHeaderAsTheWholeFileIsDecoded) {
     TempFolder dir;
     std::string header = "時間[msec],電流実測値[A],電圧実測値[V],送給実測値[m/min]";  // UTF-8
     std::string padding(10000, '0');  // pushes the later bytes past the first read
@@ -418,31 +435,31 @@ TEST(ReadFirstLine, DecodesTheHeaderAsTheWholeFileIsDecoded) {
     std::string mixed = dir.Write("m.csv", header + "\n" + padding + "," + Sj("電流") + "\n");
 
     std::string first;
-    LineList lines;
-    ASSERT_TRUE(ReadFirstLine(utf8, first));
+    TextLines lines;
+    ASSERT_TRUE(ReadWaveHeader(utf8, first));
     EXPECT_EQ(first, Sj(header));
     EXPECT_TRUE(CheckCsvFile(utf8, DefaultNames()));
 
-    ASSERT_TRUE(ReadFirstLine(mixed, first));
+    ASSERT_TRUE(ReadWaveHeader(mixed, first));
     ASSERT_TRUE(ReadWaveLines(mixed, lines));
     EXPECT_EQ(first, lines[0]);
     EXPECT_EQ(first, header);  // left as bytes: the file is not UTF-8
 }
 
-TEST(ReadFirstLine, LongHeaderAcrossReadsAndUtf16BreakOnlyOnWholeUnits) {
+TEST(ReadWaveHeader, LongHeaderAcrossReadsAndUtf16BreakOnlyOnWholeUnits) {
     TempFolder dir;
     std::string longHeader =
         "Time[msec],CurrentActual[A],VoltageActual[V]," + std::string(20000, 'F');
     std::string path = dir.Write("long.csv", longHeader + "\r\n0,1,2,3\r\n");
     std::string first;
-    ASSERT_TRUE(ReadFirstLine(path, first));
+    ASSERT_TRUE(ReadWaveHeader(path, first));
     EXPECT_EQ(first, longHeader);
 
     // U+0A0D and U+0D0A hold the bytes of CR and LF but are no line break.
     std::string utf16 =
         dir.Write("u16.csv", Utf16WithBom(u"Time[msec],\u0A0D\u0D0A,b,c\nx", false));
-    LineList lines;
-    ASSERT_TRUE(ReadFirstLine(utf16, first));
+    TextLines lines;
+    ASSERT_TRUE(ReadWaveHeader(utf16, first));
     ASSERT_TRUE(ReadWaveLines(utf16, lines));
     EXPECT_EQ(lines.size(), 2u);
     EXPECT_EQ(first, lines[0]);
@@ -466,7 +483,7 @@ namespace {
 TEST(ConvertDataLines, DecimalCommasRewriteOnlyTheDataLines) {
     for (bool moved : {false, true}) {
         SCOPED_TRACE(moved ? "a line replaced before" : "lines as read");
-        LineList lines;
+        TextLines lines;
         lines.Assign("Time[msec];a,b;c,d;e,f\r\n0;1,5;2,25;3\r\n10;4,5;,5;x,y\r\n");
         if (moved) lines.SetLine(1, "0;1,5;2,25;3");  // moves line 2 to the end of the buffer
         WaveColumns c;

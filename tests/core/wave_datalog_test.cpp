@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "common/weld_common.h"
+#include "support/line_reader.h"
 #include "wave_test_files.h"
 #include "wavefile/folder_scan.h"
 #include "wavefile/wave_csv.h"
@@ -33,7 +34,7 @@ TEST(SampleDatalog, EachWeldHasItsLayoutAndPlausibleValues) {
         SCOPED_TRACE(n);
         char name[16];
         std::snprintf(name, sizeof name, "/%06d.csv", n);
-        LineList lines;
+        TextLines lines;
         ASSERT_TRUE(ReadWaveLines(kDatalog + name, lines));
         WaveVariant v = DetectVariant(lines[0]);
         std::string f[4];

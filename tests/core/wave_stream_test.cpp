@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "common/number_text.h"
+#include "common/split_fields.h"
+#include "support/line_reader.h"
 #include "wave_test_files.h"
 #include "wavefile/data_block.h"
 #include "wavefile/wave_csv.h"
@@ -42,7 +44,7 @@ void ExpectSameColumns(const WaveColumns& got, const WaveColumns& want) {
 std::optional<DataRule> LoaderRule(std::string_view header) {
     std::string_view f[4];
     const WaveVariant v = DetectVariant(header);
-    if (SplitFourFields(header, v.delimiter, f) != 4) return std::nullopt;
+    if (SplitFieldViews(header, v.delimiter, 4, f) != 4) return std::nullopt;
     return RuleOf(v);
 }
 
@@ -57,7 +59,7 @@ struct Reference {
 // The line-list way: the whole file as lines, then line by line.
 Reference ReadByLines(const std::string& path, bool overlay) {
     Reference r;
-    LineList lines;
+    TextLines lines;
     r.readable = ReadWaveLines(path, lines);
     if (!r.readable) return r;
     r.header = lines[0];
@@ -136,7 +138,7 @@ std::string RandomData(std::mt19937_64& rng, int lines, bool asciiOnly) {
     return out;
 }
 
-TEST(ReadWaveSamples, AgreesWithTheLineListReaderOnRandomFiles) {
+TEST(ReadWaveSamples, AgreesWithTheLineByLineReaderOnRandomFiles) {
     const std::vector<std::string> headers = {
         "Time[msec],CurrentActual[A],VoltageActual[V],FeedingActual[m/min]",
         "Time[msec];CurrentActual[A];VoltageActual[V];FeedingActual[m/min]",
@@ -238,7 +240,7 @@ TEST(ConvertDataBlock, PlainDecimalsMatchTheLineConversionBitForBit) {
         ASSERT_TRUE(SameBits(got.y3[i], want.y[2])) << lines[i];
         // And the line conversion agrees with the plain strtod-like reading.
         std::string_view f[4];
-        SplitFourFields(lines[i], ',', f);
+        SplitFieldViews(lines[i], ',', 4, f);
         ASSERT_TRUE(SameBits(want.y[0], ParseLeadingDouble(f[1]))) << lines[i];
     }
 }
@@ -281,7 +283,7 @@ TEST(ConvertDataBlock, LinesShapedAsTheOneBeforeMatchTheLineConversion) {
         std::string text;
         for (const std::string& line : lines) text += line + (rng() % 2 ? "\r\n" : "\n");
         // The lines as the line list splits them (a CR among the changes splits one).
-        LineList split;
+        TextLines split;
         split.Assign(text);
         std::vector<std::string> byItself;
         for (size_t k = 0; k < split.size(); ++k) byItself.emplace_back(split[k]);

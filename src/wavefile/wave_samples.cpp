@@ -1,11 +1,12 @@
-#include "display/plot_data.h"
+#include "wavefile/wave_samples.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numeric>
 
 #include "common/ascii.h"
-#include "common/text_table.h"
+#include "common/encoding.h"
+#include "wavefile/quantity_names.h"
 
 namespace vx {
 
@@ -48,13 +49,55 @@ std::vector<uint32_t> SortColumnsByTime(WaveColumns& c) {
     return order;
 }
 
-uint8_t SampleCodeOf(const std::vector<double>& sortedTimes, size_t lineCount) {
-    if (lineCount < 3 || sortedTimes.size() < 2) return 0;
-    const double d = std::trunc(sortedTimes[1] - sortedTimes[0]);
+namespace {
+
+uint8_t SampleCodeOfStep(double first, double second) {
+    const double d = std::trunc(second - first);
     if (d == 10) return 0;
     if (d == 100) return 1;
     if (d == 1000) return 2;
     return 0;
+}
+
+}  // namespace
+
+uint8_t SampleCodeOf(const std::vector<double>& sortedTimes, size_t lineCount) {
+    if (lineCount < 3 || sortedTimes.size() < 2) return 0;
+    return SampleCodeOfStep(sortedTimes[0], sortedTimes[1]);
+}
+
+uint8_t SampleCodeOfUnsorted(const std::vector<double>& t, size_t lineCount) {
+    if (lineCount < 3 || t.size() < 2) return 0;
+    // The first two times of the time order, in one pass.
+    double first = t[0], second = t[1];
+    if (TimeBefore(second, first)) std::swap(first, second);
+    for (size_t i = 2; i < t.size(); ++i) {
+        if (TimeBefore(t[i], first)) {
+            second = first;
+            first = t[i];
+        } else if (TimeBefore(t[i], second)) {
+            second = t[i];
+        }
+    }
+    return SampleCodeOfStep(first, second);
+}
+
+const std::string& JapaneseName(Quantity q) {
+    static const auto* names = [] {
+        auto* n = new std::string[kQuantityCount];
+        for (int i = 0; i < kQuantityCount; ++i) n[i] = Utf8ToCp932(kQuantityNames[i].japanese);
+        return n;
+    }();
+    return names[static_cast<int>(q)];
+}
+
+const std::string& EnglishName(Quantity q) {
+    static const auto* names = [] {
+        auto* n = new std::string[kQuantityCount];
+        for (int i = 0; i < kQuantityCount; ++i) n[i] = kQuantityNames[i].english;
+        return n;
+    }();
+    return names[static_cast<int>(q)];
 }
 
 TitleUnit TitleAndUnitOf(std::string_view headerField) {
@@ -76,11 +119,9 @@ TitleUnit TitleAndUnitOf(std::string_view headerField) {
     if (bracket == std::string_view::npos) return r;
 
     const std::string_view part = name.substr(0, bracket);
-    static constexpr TextId kNames[] = {kTextCurrentSet,    kTextVoltageSet,    kTextFeedingSet,
-                                        kTextCurrentActual, kTextVoltageActual, kTextFeedingActual};
-    for (TextId id : kNames) {
-        if (part == LoadStr(id)) {
-            r.title = LoadStr(id + kEnglish);
+    for (int q = 0; q < kQuantityCount; ++q) {
+        if (part == JapaneseName(static_cast<Quantity>(q))) {
+            r.title = EnglishName(static_cast<Quantity>(q));
             return r;
         }
     }

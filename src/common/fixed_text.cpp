@@ -1,4 +1,4 @@
-#include "display/fixed_text.h"
+#include "common/fixed_text.h"
 
 #include <charconv>
 #include <cmath>
