@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "analysis/reference_file.h"
+#include "analysis/teach_run.h"
 #include "wave_test_files.h"
 
 namespace vx {
@@ -254,6 +257,46 @@ TEST(ReferenceFile, SettingsSectionAndFileOnDisk) {
     SaveReferenceFile(ini, "/abs/r.csv");
     EXPECT_EQ(ReferencePath(ini, LoadReferenceSettings(ini)), "/abs/r.csv");
     EXPECT_EQ(LoadReferenceSettings(ini).tolerance[kCurrent], (Tolerance{20, 2}));
+}
+
+}  // namespace
+}  // namespace vx
+
+namespace vx {
+namespace {
+
+const std::string kRoot = VX_TEST_DATA "/../..";
+
+TEST(TeachRun, WritesTheReferenceOnlyWhenEveryWeldCanBeTaught) {
+    test::TempFolder dir;
+    const std::string out = dir / "ref.csv";
+    const std::string good1 = kRoot + "/examples/datalog/000001.csv";
+    const std::string good4 = kRoot + "/examples/datalog/000004.csv";
+    std::ostringstream err;
+    ASSERT_EQ(RunTeach({dir / "none.ini", out, {good1, good4}}, err), 0) << err.str();
+    EXPECT_EQ(err.str(), "");
+    const Reference ref = LoadReference(out);
+    EXPECT_EQ(ref.taught, (std::vector<std::string>{good1, good4}));
+    EXPECT_EQ(ref.stepMs, 10);
+    EXPECT_GT(ref.rows, 0u);
+
+    // A weld without an arc, a missing file and notes drawn as a weld with
+    // no arc: each named, nothing written, the old reference kept.
+    std::string header;
+    std::getline(std::ifstream(good1, std::ios::binary), header);
+    const std::string idle = dir.Write("idle.csv", header + "\n0,0,0,0\n10,0,0,0\n");
+    const std::string notes = kRoot + "/examples/datalog/weld_notes.csv";
+    std::ostringstream err2;
+    EXPECT_EQ(RunTeach({dir / "none.ini", out, {good1, idle, dir / "missing.csv", notes}}, err2),
+              1);
+    EXPECT_NE(err2.str().find(idle + " has no arc"), std::string::npos) << err2.str();
+    EXPECT_NE(err2.str().find("missing.csv cannot be read"), std::string::npos) << err2.str();
+    EXPECT_NE(err2.str().find(notes + " has no arc"), std::string::npos) << err2.str();
+    EXPECT_EQ(LoadReference(out), ref);
+
+    std::ostringstream err3;
+    EXPECT_EQ(RunTeach({dir / "none.ini", dir / "no/such/dir/ref.csv", {good1}}, err3), 1);
+    EXPECT_NE(err3.str().find("cannot write"), std::string::npos) << err3.str();
 }
 
 }  // namespace
