@@ -232,6 +232,18 @@ std::string ReferencePath(const std::string& iniPath, const ReferenceSettings& s
     return (std::filesystem::path(iniPath).parent_path() / file).lexically_normal().string();
 }
 
+LoadedReference LoadReferenceOf(const std::string& iniPath) {
+    LoadedReference r;
+    r.file = ReferencePath(iniPath, LoadReferenceSettings(iniPath));
+    if (!r.Set()) return r;
+    try {
+        r.reference = LoadReference(r.file);
+    } catch (const ReferenceFileError& e) {
+        r.error = e.what();
+    }
+    return r;
+}
+
 void SaveReferenceFile(const std::string& iniPath, const std::string& file) {
     IniFile ini = IniFile::Load(iniPath);
     ini.Set(kSection, "FILE", Utf8ToCp932(file));

@@ -3,6 +3,7 @@
 // tolerances, grid step, mean arc time), a header and one row per grid point,
 // plain enough to plot in any tool; and section REFERENCE of the settings.
 #include <array>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -46,6 +47,15 @@ struct ReferenceSettings {
 ReferenceSettings LoadReferenceSettings(const std::string& iniPath);
 // FILE as written, resolved against the folder of `iniPath`; empty when unset.
 std::string ReferencePath(const std::string& iniPath, const ReferenceSettings& s);
+// The reference the settings name, loaded for judging.
+struct LoadedReference {
+    std::string file;  // resolved; empty when none is set
+    std::optional<Reference> reference;
+    std::string error;  // why it could not be loaded
+    bool Set() const { return !file.empty(); }
+};
+LoadedReference LoadReferenceOf(const std::string& iniPath);
+
 // Writes FILE (and nothing else); other lines keep their bytes. Throws
 // SettingsWriteError.
 void SaveReferenceFile(const std::string& iniPath, const std::string& file);

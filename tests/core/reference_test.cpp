@@ -6,10 +6,12 @@
 
 #include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "analysis/metrics_run.h"
 #include "analysis/reference_file.h"
 #include "analysis/teach_run.h"
 #include "wave_test_files.h"
@@ -297,6 +299,53 @@ TEST(TeachRun, WritesTheReferenceOnlyWhenEveryWeldCanBeTaught) {
     std::ostringstream err3;
     EXPECT_EQ(RunTeach({dir / "none.ini", dir / "no/such/dir/ref.csv", {good1}}, err3), 1);
     EXPECT_NE(err3.str().find("cannot write"), std::string::npos) << err3.str();
+}
+
+}  // namespace
+}  // namespace vx
+
+namespace vx {
+namespace {
+
+TEST(ReferenceMetrics, RecordsCarryTheJudgementAndTheLimitJudgesIt) {
+    test::TempFolder dir;
+    const std::string good = kRoot + "/examples/datalog/000001.csv";
+    const std::string other = kRoot + "/examples/datalog/000004.csv";
+    std::ostringstream teachErr;
+    ASSERT_EQ(RunTeach({dir / "none.ini", dir / "ref.csv", {good}}, teachErr), 0);
+    const std::string ini =
+        dir.Write("Varmonix.ini", "[REFERENCE]\nFILE=ref.csv\n[LIMITS]\nREF_OUTSIDE_PCT=,1\n");
+
+    std::ostringstream out, err;
+    ASSERT_EQ(RunMetrics({ini, false, {good, other}}, out, err), 0) << err.str();
+    std::istringstream lines(out.str());
+    std::string line;
+    std::getline(lines, line);
+    const auto same = nlohmann::json::parse(line);
+    EXPECT_EQ(same["reference"]["file"], dir / "ref.csv");
+    EXPECT_EQ(same["reference"]["arc_time_diff_ms"], 0);
+    for (const char* q : {"current", "voltage", "wire_feed"}) {
+        EXPECT_EQ(same["reference"][q]["outside_pct"], 0) << q;
+        EXPECT_TRUE(same["reference"][q]["at_ms"].is_null()) << q;
+    }
+    EXPECT_EQ(same["limits"]["pass"], true);
+    std::getline(lines, line);
+    const auto differs = nlohmann::json::parse(line);
+    EXPECT_GT(differs["reference"]["current"]["outside_pct"].get<double>(), 1);
+    EXPECT_EQ(differs["limits"]["pass"], false);
+    EXPECT_EQ(differs["limits"]["failed"][0], "reference.current.outside_pct");
+
+    // A reference that is no reference file: said once, nothing judged,
+    // every other figure written, the run fails.
+    dir.Write("ref.csv", "t_ms,current\n0,200\n");
+    std::ostringstream out2, err2;
+    EXPECT_EQ(RunMetrics({ini, true, {good}}, out2, err2), 1);
+    EXPECT_EQ(err2.str(), "varmonix: " + (dir / "ref.csv") +
+                              ": line 1: not a reference file (\"# varmonix reference 1\" "
+                              "expected)\n");
+    const std::string row = out2.str().substr(out2.str().find('\n') + 1);
+    EXPECT_NE(row.find(",CurrentActual,"), std::string::npos) << row;
+    EXPECT_NE(row.find("," + (dir / "ref.csv") + ",,,,,,,,,,,false,"), std::string::npos) << row;
 }
 
 }  // namespace
