@@ -11,6 +11,7 @@ namespace vx {
 namespace {
 
 constexpr const char* kSection = "LIMITS";
+constexpr const char* kRefOutsideKey = "REF_OUTSIDE_PCT";
 
 std::optional<double> Finite(const std::optional<double>& v) {
     return v && std::isfinite(*v) ? v : std::nullopt;
@@ -53,6 +54,7 @@ bool Bound::Admits(const std::optional<double>& figure) const {
 }
 
 bool Limits::AnySet() const {
+    if (refOutsidePct.Set()) return true;
     for (const Bound& b : bound)
         if (b.Set()) return true;
     return false;
@@ -89,7 +91,8 @@ std::optional<double> LimitFigure(const WeldMetrics& m, int key) {
     }
 }
 
-std::optional<LimitVerdict> CheckLimits(const Limits& limits, const WeldMetrics* m) {
+std::optional<LimitVerdict> CheckLimits(const Limits& limits, const WeldMetrics* m,
+                                        const Reference* ref, const ReferenceJudgement* j) {
     if (!limits.AnySet()) return std::nullopt;
     LimitVerdict v;
     for (int k = 0; k < kLimitCount; ++k) {
@@ -97,8 +100,21 @@ std::optional<LimitVerdict> CheckLimits(const Limits& limits, const WeldMetrics*
         if (!b.Set()) continue;
         if (!b.Admits(m ? LimitFigure(*m, k) : std::nullopt)) v.failed.push_back(k);
     }
-    v.pass = v.failed.empty();
+    if (limits.refOutsidePct.Set())
+        for (int q = 0; q < 3; ++q) {
+            if (ref && !ref->band[q]) continue;
+            const std::optional<double> figure =
+                j && j->quantity[q] ? std::optional<double>(j->quantity[q]->outsidePct)
+                                    : std::nullopt;
+            if (!limits.refOutsidePct.Admits(figure)) v.failedReference.push_back(q);
+        }
+    v.pass = v.failed.empty() && v.failedReference.empty();
     return v;
+}
+
+std::string ReferenceLimitFigure(int q) {
+    constexpr const char* kNames[3] = {"current", "voltage", "wire_feed"};
+    return std::string("reference.") + kNames[q] + ".outside_pct";
 }
 
 Bound ParseBound(std::string_view text) {
@@ -120,6 +136,7 @@ Limits LoadLimits(const std::string& iniPath) {
     Limits l;
     for (int k = 0; k < kLimitCount; ++k)
         if (const auto text = ini.Get(kSection, kLimitKeys[k].name)) l.bound[k] = ParseBound(*text);
+    if (const auto text = ini.Get(kSection, kRefOutsideKey)) l.refOutsidePct = ParseBound(*text);
     return l;
 }
 
@@ -131,6 +148,9 @@ void SaveLimits(const std::string& iniPath, const Limits& limits, FileOps& ops) 
     IniFile ini = IniFile::Load(iniPath);
     for (int k = 0; k < kLimitCount; ++k)
         ini.Set(kSection, kLimitKeys[k].name, BoundText(limits.bound[k]));
+    // Written only where it is used, so files without it keep their lines.
+    if (limits.refOutsidePct.Set() || ini.Get(kSection, kRefOutsideKey))
+        ini.Set(kSection, kRefOutsideKey, BoundText(limits.refOutsidePct));
     ini.SaveAtomically(iniPath, ops);
 }
 

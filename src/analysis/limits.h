@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/metrics.h"
+#include "analysis/reference.h"
 #include "settings/ini_profile.h"
 
 namespace vx {
@@ -27,6 +28,9 @@ struct Bound {
 // Indexed like kLimitKeys.
 struct Limits {
     std::array<Bound, kLimitCount> bound;
+    // REF_OUTSIDE_PCT: each quantity's share of arc time outside the
+    // reference band (reference.<q>.outside_pct).
+    Bound refOutsidePct;
     bool AnySet() const;
     bool operator==(const Limits&) const = default;
 };
@@ -48,13 +52,21 @@ std::optional<double> LimitFigure(const WeldMetrics& m, int key);
 
 struct LimitVerdict {
     bool pass = true;
-    std::vector<int> failed;  // keys, in key order
+    std::vector<int> failed;           // keys, in key order
+    std::vector<int> failedReference;  // quantities failing REF_OUTSIDE_PCT
     bool operator==(const LimitVerdict&) const = default;
 };
 
 // Null when no limit is set. A weld without metrics (a file that could not
 // be read or is not drawn) has no figures, so it fails every set limit.
-std::optional<LimitVerdict> CheckLimits(const Limits& limits, const WeldMetrics* m);
+// REF_OUTSIDE_PCT judges each quantity `ref` holds (all three without a
+// reference); a quantity without a judgement `j` has no figure.
+std::optional<LimitVerdict> CheckLimits(const Limits& limits, const WeldMetrics* m,
+                                        const Reference* ref = nullptr,
+                                        const ReferenceJudgement* j = nullptr);
+
+// "reference.current.outside_pct" for quantity q.
+std::string ReferenceLimitFigure(int q);
 
 // "min,max" with blanks around either side allowed; an empty side is no
 // bound. A side that is no finite number gives no bound on that side, as

@@ -98,8 +98,7 @@ std::string ColumnTitle(uint8_t layout, int column) {
 WeldMetrics ComputeMetrics(const WaveColumns& s, uint8_t layout, const AnalysisParams& p,
                            const TimeRange& range) {
     WeldMetrics m;
-    size_t n = std::min({s.t.size(), s.y1.size(), s.y2.size(), s.y3.size()});
-    while (n > 0 && std::isnan(s.t[n - 1])) --n;  // time order puts NaN last
+    const size_t n = MeasuredSampleCount(s);
     const double* t = s.t.data();
     m.intervalMs = SampleInterval(t, n);
     const Holds hold{t, n, m.intervalMs, range.t1};
@@ -243,6 +242,16 @@ WeldMetrics ComputeMetrics(const WaveColumns& s, uint8_t layout, const AnalysisP
         m.heatInputKjPerMm =
             Finite(p.efficiency * *m.energyJ / 1000 / (p.travelSpeed * m.arc->timeMs / 60000));
     return m;
+}
+
+size_t MeasuredSampleCount(const WaveColumns& s) {
+    size_t n = std::min({s.t.size(), s.y1.size(), s.y2.size(), s.y3.size()});
+    while (n > 0 && std::isnan(s.t[n - 1])) --n;  // time order puts NaN last
+    return n;
+}
+
+double HoldMs(const double* t, size_t n, double intervalMs, size_t i) {
+    return Holds{t, n, intervalMs, kInf}(i);
 }
 
 }  // namespace vx

@@ -89,4 +89,11 @@ struct TimeRange {
 WeldMetrics ComputeMetrics(const WaveColumns& samples, uint8_t layout, const AnalysisParams& p,
                            const TimeRange& range = {});
 
+// The samples the metrics count: all but NaN times, which time order puts last.
+size_t MeasuredSampleCount(const WaveColumns& samples);
+
+// How long sample i of t[0..n) holds in the whole file: up to the next
+// sample, except across a gap and for the last one, which hold one interval.
+double HoldMs(const double* t, size_t n, double intervalMs, size_t i);
+
 }  // namespace vx

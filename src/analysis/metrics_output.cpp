@@ -59,13 +59,31 @@ Json DeviationJson(const WeldMetrics& m) {
     return j;
 }
 
-Json LimitsJson(const Limits& limits, const WeldMetrics* m) {
-    const std::optional<LimitVerdict> v = CheckLimits(limits, m);
+Json ReferenceJson(const ReferenceInUse& ref, const std::optional<ReferenceJudgement>& judged) {
+    Json j = Json::object();
+    j["file"] = ToValidUtf8(ref.file);
+    j["arc_time_diff_ms"] = judged ? Num(judged->arcTimeDiffMs) : Json(nullptr);
+    for (int q = 0; q < 3; ++q) {
+        Json& d = j[kQuantityKey[q]];
+        if (!judged || !judged->quantity[q]) continue;  // stays null
+        const QuantityJudgement& g = *judged->quantity[q];
+        d["outside_pct"] = Num(g.outsidePct);
+        d["max_excursion"] = Num(g.maxExcursion);
+        d["at_ms"] = Number(g.atMs);
+    }
+    return j;
+}
+
+Json LimitsJson(const Limits& limits, const FileMetrics& f, const ReferenceInUse* ref) {
+    const std::optional<LimitVerdict> v =
+        CheckLimits(limits, f.metrics ? &*f.metrics : nullptr, ref ? ref->reference : nullptr,
+                    f.reference ? &*f.reference : nullptr);
     if (!v) return nullptr;
     Json j = Json::object();
     j["pass"] = v->pass;
     Json failed = Json::array();
     for (int k : v->failed) failed.push_back(kLimitKeys[k].figure);
+    for (int q : v->failedReference) failed.push_back(ReferenceLimitFigure(q));
     j["failed"] = std::move(failed);
     return j;
 }
@@ -140,6 +158,11 @@ std::vector<std::string> MakeCsvColumns() {
     for (const char* q : kQuantityKey)
         for (const char* k : {"mean_abs", "max_abs"})
             c.push_back(std::string("deviation.") + q + "." + k);
+    c.push_back("reference.file");
+    c.push_back("reference.arc_time_diff_ms");
+    for (const char* q : kQuantityKey)
+        for (const char* k : {"outside_pct", "max_excursion", "at_ms"})
+            c.push_back(std::string("reference.") + q + "." + k);
     c.push_back("limits.pass");
     c.push_back("limits.failed");
     return c;
@@ -147,7 +170,8 @@ std::vector<std::string> MakeCsvColumns() {
 
 }  // namespace
 
-Json MetricsRecord(const std::string& path, const FileMetrics& f, const Limits& limits) {
+Json MetricsRecord(const std::string& path, const FileMetrics& f, const Limits& limits,
+                   const ReferenceInUse* ref) {
     Json j = Json::object();
     j["path"] = ToValidUtf8(path);
     j["readable"] = f.readable;
@@ -168,7 +192,8 @@ Json MetricsRecord(const std::string& path, const FileMetrics& f, const Limits& 
     j["wire_g"] = m ? Number(m->wireG) : Json(nullptr);
     j["heat_input_kj_per_mm"] = m ? Number(m->heatInputKjPerMm) : Json(nullptr);
     j["deviation"] = m ? DeviationJson(*m) : Json(nullptr);
-    j["limits"] = LimitsJson(limits, m);
+    j["reference"] = ref ? ReferenceJson(*ref, f.reference) : Json(nullptr);
+    j["limits"] = LimitsJson(limits, f, ref);
     return j;
 }
 

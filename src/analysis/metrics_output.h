@@ -8,6 +8,7 @@
 
 #include "analysis/limits.h"
 #include "analysis/metrics.h"
+#include "analysis/reference.h"
 
 namespace vx {
 
@@ -19,19 +20,30 @@ struct FileMetrics {
     // the file; a file that is not drawn has no metrics.
     std::optional<uint8_t> layout;
     std::optional<WeldMetrics> metrics;
+    // Against the reference in use; none without one or without an arc.
+    std::optional<ReferenceJudgement> reference;
+};
+
+// The reference welds are judged against: its file as set, and the reference
+// itself, null when the file could not be read.
+struct ReferenceInUse {
+    std::string file;
+    const Reference* reference = nullptr;
 };
 
 // Fields in this order: path, readable, wave_file, layout, count,
 // duration_ms, interval_ms, gaps, arc, current, voltage, wire_feed, power_w,
 // energy_j, energy_avg_j, wire_m, wire_g, heat_input_kj_per_mm, deviation,
-// limits. Without metrics every field from layout to deviation is null. A
+// reference, limits. "reference" is null without `ref`, else {"file",
+// "arc_time_diff_ms", and per quantity {"outside_pct", "max_excursion",
+// "at_ms"} or null}. Without metrics every field from layout to deviation is null. A
 // quantity the row lacks is null; "deviation" always holds current, voltage
 // and wire_feed, null unless the row has both values of it. "limits" is
 // {"pass": bool, "failed": [figure names]} judged against `limits`, null
 // when no limit is set. `path` is bytes; what is not UTF-8 in it becomes
 // U+FFFD.
 nlohmann::ordered_json MetricsRecord(const std::string& path, const FileMetrics& f,
-                                     const Limits& limits);
+                                     const Limits& limits, const ReferenceInUse* ref = nullptr);
 
 // The record as one JSON line, '\n' included.
 std::string MetricsJsonLine(const nlohmann::ordered_json& record);

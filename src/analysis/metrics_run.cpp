@@ -10,6 +10,7 @@
 #include "analysis/analysis_settings.h"
 #include "analysis/limits.h"
 #include "analysis/ordered_work.h"
+#include "analysis/reference_file.h"
 #include "common/output_chunks.h"
 #include "common/output_status.h"
 #include "settings/settings_file.h"
@@ -29,7 +30,12 @@ struct Context {
     std::vector<std::string> accepted;
     AnalysisParams params;
     Limits limits;
+    LoadedReference reference;
+    ReferenceInUse referenceInUse;
     bool csv = false;
+    const Reference* Judging() const {
+        return reference.reference ? &*reference.reference : nullptr;
+    }
 };
 
 // One file's output, made by a worker, written by the caller's thread.
@@ -40,14 +46,16 @@ struct Done {
 };
 
 std::string RecordText(const Context& c, const std::string& path, const FileMetrics& f) {
-    const nlohmann::ordered_json r = MetricsRecord(path, f, c.limits);
+    const nlohmann::ordered_json r =
+        MetricsRecord(path, f, c.limits, c.reference.Set() ? &c.referenceInUse : nullptr);
     return c.csv ? MetricsCsvRow(r) : MetricsJsonLine(r);
 }
 
 Done Process(const Context& c, const std::string& path, LineList& lines) noexcept {
     Done d;
     try {
-        const FileMetrics f = MeasureFile(path, c.setting, c.accepted, c.params, lines);
+        const FileMetrics f =
+            MeasureFile(path, c.setting, c.accepted, c.params, lines, c.Judging());
         d.readable = f.readable;
         d.text = RecordText(c, path, f);
     } catch (const std::exception& e) {
@@ -105,7 +113,13 @@ int RunMetricsUnguarded(const MetricsOptions& o, std::ostream& out, std::ostream
     c.accepted = ParseFormatCheck(c.setting.Format.Check);
     c.params = LoadAnalysisParams(o.settingsPath);
     c.limits = LoadLimits(o.settingsPath);
+    c.reference = LoadReferenceOf(o.settingsPath);
+    c.referenceInUse = {c.reference.file, c.Judging()};
     c.csv = o.csv;
+    // A reference that cannot be read judges nothing; every other figure is
+    // still written, and the run fails.
+    const bool referenceFailed = c.reference.Set() && !c.reference.reference;
+    if (referenceFailed) err << "varmonix: " << c.reference.error << '\n';
 
     std::vector<std::string> files;
     bool allReadable = ExpandPaths(o.paths, c.accepted, files, err);
@@ -127,7 +141,7 @@ int RunMetricsUnguarded(const MetricsOptions& o, std::ostream& out, std::ostream
     ForEachInOrder<Done, LineList>(files.size(), work, emit, idle, kFlushPause);
 
     sink.Flush();
-    return FinishOutput(out, err, allReadable);
+    return FinishOutput(out, err, allReadable && !referenceFailed);
 }
 
 }  // namespace
@@ -135,7 +149,7 @@ int RunMetricsUnguarded(const MetricsOptions& o, std::ostream& out, std::ostream
 // The chart's settings do not enter the figures: the file is read without axes.
 FileMetrics MeasureFile(const std::string& path, const WeldWaveSetting& /*setting*/,
                         const std::vector<std::string>& acceptedNames, const AnalysisParams& params,
-                        LineList& lines) {
+                        LineList& lines, const Reference* ref) {
     FileMetrics f;
     const WaveRead w = ReadWave(path, lines);
     f.readable = w.readable;
@@ -144,6 +158,7 @@ FileMetrics MeasureFile(const std::string& path, const WeldWaveSetting& /*settin
     if (!w.loaded) return f;
     f.layout = w.layout;
     f.metrics = ComputeMetrics(w.samples, w.layout, params);
+    if (ref) f.reference = Judge(*ref, WeldCurves{path, &w.samples, w.layout, &*f.metrics}, params);
     return f;
 }
 

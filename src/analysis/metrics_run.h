@@ -7,6 +7,7 @@
 
 #include "analysis/metrics.h"
 #include "analysis/metrics_output.h"
+#include "analysis/reference.h"
 #include "settings/weld_wave_setting.h"
 #include "wavefile/wave_csv.h"
 
@@ -20,9 +21,10 @@ struct MetricsOptions {
 
 // Reads `path` as the viewer reads the file it draws, right after start-up,
 // and measures the whole file. `lines` is scratch space reused between calls.
+// With `ref`, the weld is judged against it too.
 FileMetrics MeasureFile(const std::string& path, const WeldWaveSetting& setting,
                         const std::vector<std::string>& acceptedNames, const AnalysisParams& params,
-                        LineList& lines);
+                        LineList& lines, const Reference* ref = nullptr);
 
 // The files `paths` stand for, in order: a folder its wave files in the
 // order of the viewer's file list, anything else itself. False when a path

@@ -24,10 +24,9 @@ struct ModeOption {
     bool takesValue;  // --render OUT, --report OUT
 };
 constexpr ModeOption kModeOptions[] = {
-    {"--dump", Mode::Dump, false},
-    {"--metrics", Mode::Metrics, false},
-    {"--render", Mode::Render, true},
-    {"--report", Mode::Report, true},
+    {"--dump", Mode::Dump, false},    {"--metrics", Mode::Metrics, false},
+    {"--render", Mode::Render, true}, {"--report", Mode::Report, true},
+    {"--teach", Mode::Teach, true},
 };
 
 const char* ModeName(Mode m) {
@@ -148,7 +147,8 @@ CommandLine Parse(std::vector<std::string> args) {
                                   ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     // The options that belong to some modes only.
     const std::pair<CLI::Option*, std::vector<Mode>> modeOptions[] = {
-        {settingsOption, {Mode::Viewer, Mode::Dump, Mode::Metrics, Mode::Render, Mode::Report}},
+        {settingsOption,
+         {Mode::Viewer, Mode::Dump, Mode::Metrics, Mode::Render, Mode::Report, Mode::Teach}},
         {summary, {Mode::Dump}},
         {formatOption, {Mode::Metrics}},
         {langOption, {Mode::Viewer}},
@@ -224,6 +224,10 @@ CommandLine Parse(std::vector<std::string> args) {
         if (!EndsWithNoCase(out, ".pdf")) return Error("--report writes a .pdf file, not " + out);
         cl.outPath = out;
     }
+    if (cl.mode == Mode::Teach) {
+        if (!EndsWithNoCase(out, ".csv")) return Error("--teach writes a .csv file, not " + out);
+        cl.outPath = out;
+    }
     if (sizeOption->count() > 0) {
         cl.size = SizeOf(size);
         if (!cl.size) return Error("--size is WxH, 16 to 20000 pixels each, not " + size);
@@ -256,6 +260,10 @@ CommandLine Parse(std::vector<std::string> args) {
             break;
         case Mode::Report:
             if (positional.empty()) return Error("--report needs a PATH");
+            cl.files = std::move(positional);
+            break;
+        case Mode::Teach:
+            if (positional.empty()) return Error("--teach needs a FILE");
             cl.files = std::move(positional);
             break;
         default:

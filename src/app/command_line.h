@@ -8,7 +8,7 @@
 
 namespace vx {
 
-enum class Mode { Viewer, Dump, Metrics, Render, Report, Help, Version, UsageError };
+enum class Mode { Viewer, Dump, Metrics, Render, Report, Teach, Help, Version, UsageError };
 
 // A picture's size in pixels (--size WxH).
 struct PictureSize {
@@ -24,11 +24,11 @@ struct TimeRangeArg {
 
 struct CommandLine {
     Mode mode = Mode::Viewer;
-    std::string openPath;                     // Viewer: folder or file opened at start; or empty
-    std::vector<std::string> files;           // Dump, Metrics, Render, Report: as given
-    std::string outPath;                      // Render: .png, .svg or .pdf; Report: .pdf
-    std::optional<PictureSize> size;          // Render: --size; else the window's own
-    std::optional<TimeRangeArg> timeRange;    // Render: --time; else the settings' scale
+    std::string openPath;                   // Viewer: folder or file opened at start; or empty
+    std::vector<std::string> files;         // Dump, Metrics, Render, Report, Teach: as given
+    std::string outPath;                    // Render: .png, .svg or .pdf; Report: .pdf; Teach: .csv
+    std::optional<PictureSize> size;        // Render: --size; else the window's own
+    std::optional<TimeRangeArg> timeRange;  // Render: --time; else the settings' scale
     std::optional<std::string> settingsPath;  // --settings INI; never empty when set
     bool summary = false;                     // --summary
     bool csv = false;                         // --format csv (else JSON lines)
@@ -44,6 +44,7 @@ inline constexpr char kUsageText[] =
     "       varmonix --metrics [--settings INI] [--format jsonl|csv] [--] PATH...\n"
     "       varmonix --render OUT [--settings INI] [--size WxH] [--time MIN,MAX] FILE\n"
     "       varmonix --report OUT [--settings INI] [--] PATH...\n"
+    "       varmonix --teach OUT [--settings INI] [--] FILE...\n"
     "       varmonix --help | --version\n"
     "\n"
     "Without a mode option the viewer starts, with the data-log FOLDER open (or the\n"
@@ -61,6 +62,9 @@ inline constexpr char kUsageText[] =
     "  --report OUT    no window: a PDF report of the welds of each PATH to OUT: a\n"
     "                  first page with their table and the trend of mean current,\n"
     "                  then one page per weld with its chart, figures and limits\n"
+    "  --teach OUT     no window: a reference weld taught from the good welds FILE\n"
+    "                  (their band of current, voltage and wire feed, aligned on the\n"
+    "                  arc start and widened by the tolerances) to OUT (.csv)\n"
     "  --settings INI  scales, accepted time-column names, analysis parameters and\n"
     "                  quality limits (default: Varmonix.ini beside the program, or\n"
     "                  in ~/.config/varmonix when the program's folder cannot be\n"
@@ -73,7 +77,8 @@ inline constexpr char kUsageText[] =
     "  --version       the program's name and version\n"
     "Options may come in any order. Exit status: 0 success; 1 a failure (--dump,\n"
     "--metrics, --report: a file could not be read; --render: FILE is no readable\n"
-    "wave file; --render, --report: OUT cannot be written); 2 a usage error.\n";
+    "wave file; --teach: a FILE cannot be read or has no arc; --render, --report,\n"
+    "--teach: OUT cannot be written); 2 a usage error.\n";
 
 // The settings file of a mode without a window: --settings, else `defaultPath`.
 // A --settings file that does not exist is said on `err` (the defaults apply).

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "analysis/metrics_run.h"
+#include "analysis/teach_run.h"
 #include "app/command_line.h"
 #include "app/dump.h"
 #include "app/window_entry.h"
@@ -47,11 +48,14 @@ int RunWindowModule(int argc, char** argv) {
 int main(int argc, char** argv) {
     const vx::CommandLine cl = vx::ParseCommandLine(argc, argv);
     if (const auto status = vx::AnswerWithText(cl, std::cout, std::cerr)) return *status;
-    if (cl.mode != vx::Mode::Dump && cl.mode != vx::Mode::Metrics)
+    if (cl.mode != vx::Mode::Dump && cl.mode != vx::Mode::Metrics && cl.mode != vx::Mode::Teach)
         return RunWindowModule(argc, argv);
     const vx::SettingsLocation settings = vx::LocateSettings();
     const std::string ini = vx::SettingsFileToRead(settings);
     if (cl.mode == vx::Mode::Dump) return vx::RunDump(cl, std::cout, std::cerr, ini);
+    if (cl.mode == vx::Mode::Teach)
+        return vx::RunTeach({vx::SettingsPathOf(cl, ini, std::cerr), cl.outPath, cl.files},
+                            std::cerr);
     vx::MetricsOptions o;
     o.settingsPath = vx::SettingsPathOf(cl, ini, std::cerr);
     o.csv = cl.csv;

@@ -295,6 +295,28 @@ TEST(CommandLine, ReportTakesPathsAndAPdf) {
     }
 }
 
+TEST(CommandLine, TeachTakesFilesAndACsv) {
+    const struct {
+        std::vector<std::string> args;
+        const char* error;  // empty: parses
+    } cases[] = {
+        {{"--teach", "ref.csv", "a.csv", "b.csv"}, ""},
+        {{"a.csv", "--teach=REF.CSV", "--settings", "my.ini", "b.csv"}, ""},
+        {{"--teach", "ref.txt", "a.csv"}, "--teach writes a .csv file, not ref.txt"},
+        {{"--teach", "ref.csv"}, "--teach needs a FILE"},
+        {{"--teach", "ref.csv", "--format", "csv", "a.csv"}, "--format only goes with --metrics"},
+        {{"--teach", "ref.csv", "--dump", "a.csv"}, "cannot be combined"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const CommandLine cl = ParseCommandLine(c.args);
+        if (IsExpectedError(cl, c.error)) continue;
+        ASSERT_EQ(cl.mode, Mode::Teach) << cl.error;
+        EXPECT_EQ(cl.files, (std::vector<std::string>{"a.csv", "b.csv"}));
+        EXPECT_TRUE(cl.outPath == "ref.csv" || cl.outPath == "REF.CSV") << cl.outPath;
+    }
+}
+
 TEST(CommandLine, FromArgvSkipsTheProgramName) {
     const char* argv[] = {"varmonix", "--dump", "f.csv"};
     const CommandLine cl = ParseCommandLine(3, argv);
@@ -310,6 +332,7 @@ TEST(CommandLine, AnswersOfTheModesThatOnlyPrint) {
         "       varmonix --metrics [--settings INI] [--format jsonl|csv] [--] PATH...\n"
         "       varmonix --render OUT [--settings INI] [--size WxH] [--time MIN,MAX] FILE\n"
         "       varmonix --report OUT [--settings INI] [--] PATH...\n"
+        "       varmonix --teach OUT [--settings INI] [--] FILE...\n"
         "       varmonix --help | --version\n";
     struct Answer {
         std::vector<std::string> args;

@@ -66,13 +66,17 @@ const std::string kCsvHeader =
     "power_w,energy_j,energy_avg_j,wire_m,wire_g,heat_input_kj_per_mm,"
     "deviation.current.mean_abs,deviation.current.max_abs,deviation.voltage.mean_abs,"
     "deviation.voltage.max_abs,deviation.wire_feed.mean_abs,deviation.wire_feed.max_abs,"
+    "reference.file,reference.arc_time_diff_ms,reference.current.outside_pct,"
+    "reference.current.max_excursion,reference.current.at_ms,reference.voltage.outside_pct,"
+    "reference.voltage.max_excursion,reference.voltage.at_ms,reference.wire_feed.outside_pct,"
+    "reference.wire_feed.max_excursion,reference.wire_feed.at_ms,"
     "limits.pass,limits.failed";
 
 const std::string kAllNull =
     R"("layout":null,"count":null,"duration_ms":null,"interval_ms":null,"gaps":null,)"
     R"("arc":null,"current":null,"voltage":null,"wire_feed":null,"power_w":null,)"
     R"("energy_j":null,"energy_avg_j":null,"wire_m":null,"wire_g":null,)"
-    R"("heat_input_kj_per_mm":null,"deviation":null,"limits":null})";
+    R"("heat_input_kj_per_mm":null,"deviation":null,"reference":null,"limits":null})";
 
 TEST(MetricsRecord, JsonLineOfAKnownFile) {
     // 5 samples of 10 ms; on at 10, 20, 30 (200 A, 20 V, 6 m/min), idle around.
@@ -94,7 +98,7 @@ TEST(MetricsRecord, JsonLineOfAKnownFile) {
                   R"("power_w":4000,"energy_j":120,"energy_avg_j":120,"wire_m":0.003,)"
                   R"("wire_g":null,"heat_input_kj_per_mm":null,)"
                   R"("deviation":{"current":null,"voltage":null,"wire_feed":null},)"
-                  R"("limits":null})"
+                  R"("reference":null,"limits":null})"
                   "\n");
 }
 
@@ -104,7 +108,8 @@ TEST(MetricsRecord, CsvRowOfAKnownFile) {
     EXPECT_EQ(r.out, kCsvHeader + "\n" + kSteady +
                          ",true,true,0,5,50,10,0,CurrentActual,10,10,40,30,0,"
                          "CurrentActual,200,200,0,200,200,VoltageActual,20,20,0,20,20,"
-                         "FeedingActual,6,6,0,6,6,4000,120,120,0.003,,,,,,,,,,\n");
+                         "FeedingActual,6,6,0,6,6,4000,120,120,0.003,,,,,,,,,," +
+                         std::string(11, ',') + "\n");
 }
 
 TEST(MetricsRecord, DeviationAndFractionsInBothForms) {
@@ -158,7 +163,7 @@ TEST(MetricsRecord, FilesWithoutMetricsHoldNulls) {
     EXPECT_EQ(r.err.find(three), std::string::npos);
 
     const MetricsRun csv = Metrics({missing}, true);
-    EXPECT_EQ(Lines(csv.out).at(1), missing + ",false,false" + std::string(43, ','));
+    EXPECT_EQ(Lines(csv.out).at(1), missing + ",false,false" + std::string(54, ','));
 }
 
 TEST(MetricsRecord, UnacceptedTimeColumnIsMeasuredButNoWaveFile) {
