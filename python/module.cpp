@@ -2,6 +2,7 @@
 // program, for Python. Kept thin: everything it answers comes from the same
 // entry points the command line uses (LoadWave, MeasureFile, MetricsRecord),
 // so the module and `--dump`/`--metrics` cannot disagree.
+#include <pybind11/eval.h>
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -312,6 +313,10 @@ The work is done with the GIL released, so other Python threads run meanwhile.
 CSV_COLUMNS are the columns of `varmonix --metrics --format csv`: a record's
 fields flattened with dots ("current.mean", "limits.failed").)";
     m.attr("__version__") = std::string(vx::kVersionText).substr(5);
+    // The docstrings are the texts below alone; the Python functions that
+    // carry them have their own signatures.
+    pyb::options options;
+    options.disable_function_signatures();
 
     pyb::class_<Wave>(m, "Wave", R"(One wave file as the viewer holds it once read.
 
@@ -350,7 +355,7 @@ as in the header, e.g. "CurrentActual [A]". The frame shares `values`'
 memory (no copy): writing into one changes the other. pandas is imported
 only by this call.)");
 
-    m.def("read", &Read, "path"_a, "settings"_a = pyb::none(),
+    m.def("_read", &Read, "path"_a, "settings"_a = pyb::none(),
           R"(Reads a wave file exactly as the viewer reads the file it draws (what
 `varmonix --dump` writes for it) and returns a Wave.
 
@@ -361,7 +366,7 @@ a file that is no wave file: one holding no line at all, or one whose header
 does not have the four fields a wave header has (a header with more has
 four: columns after the fourth are ignored).)");
 
-    m.def("metrics", &Metrics, "path"_a, "settings"_a = pyb::none(),
+    m.def("_metrics", &Metrics, "path"_a, "settings"_a = pyb::none(),
           R"(The metrics record of one file as a dict, equal field for field (and in
 key order) to json.loads of the line `varmonix --metrics` writes for it: path,
 readable, wave_file, layout, count, duration_ms, ..., deviation, limits.
@@ -370,19 +375,41 @@ A file that cannot be read gives the record with "readable": False and null
 metrics, as the command does; nothing is raised for it. A folder counts as a
 file that cannot be read: wave_files() lists its wave files.)");
 
-    m.def("metrics_many", &MetricsMany, "paths"_a, "settings"_a = pyb::none(), "threads"_a = 0,
+    m.def("_metrics_many", &MetricsMany, "paths"_a, "settings"_a = pyb::none(), "threads"_a = 0,
           R"(The metrics records of many files, a list in the order of `paths`.
 
 The files are measured by `threads` threads (0: one per core) with the GIL
 released, so other Python threads run meanwhile; the settings file is read
 once. Each record is the one metrics() gives.)");
 
-    m.def("wave_files", &WaveFiles, "folder"_a, "settings"_a = pyb::none(),
+    m.def("_wave_files", &WaveFiles, "folder"_a, "settings"_a = pyb::none(),
           R"(The wave files of a data-log folder, as paths, in the order of the viewer's
 file list (the files `varmonix --metrics FOLDER` measures): "*.csv" files in
 any letter case whose header passes the wave-file test of the settings'
 accepted time-column names. An empty list for a folder without wave files;
 OSError when the folder cannot be listed.)");
+
+    // Functions of an extension module cannot be pickled (their __self__ is
+    // a capsule), so a cluster could not ship them to its workers: the
+    // module's functions are Python ones that call them.
+    pyb::exec(R"(
+def read(path, settings=None):
+    return _read(path, settings)
+
+def metrics(path, settings=None):
+    return _metrics(path, settings)
+
+def metrics_many(paths, settings=None, threads=0):
+    return _metrics_many(paths, settings, threads)
+
+def wave_files(folder, settings=None):
+    return _wave_files(folder, settings)
+
+for _f in (read, metrics, metrics_many, wave_files):
+    _f.__doc__ = globals()["_" + _f.__name__].__doc__
+del _f
+)",
+              m.attr("__dict__"));
 
     pyb::list columns;
     for (const std::string& c : vx::MetricsCsvColumns()) columns.append(c);
