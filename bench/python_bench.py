@@ -70,7 +70,7 @@ def main():
             ours.append(ms)
             ms, other = timed(lambda: pandas.read_csv(big, encoding="cp932"))
             theirs.append(ms)
-        assert frame.shape == other.shape == (1000000, 3)
+        assert frame.shape == (1000000, 3) and other.shape == (1000000, 4)
         # pandas' default float parser may be an ulp off: equal to that.
         assert numpy.allclose(frame.to_numpy(), other.iloc[:, 1:].to_numpy(), rtol=1e-12, atol=0)
         result["read_to_pandas_ms"] = median_ms(ours)

@@ -26,6 +26,7 @@
 #include "analysis/metrics_run.h"
 #include "app/version.h"
 #include "common/encoding.h"
+#include "common/prefault.h"
 #include "display/loaded_wave.h"
 #include "json_to_python.h"
 #include "read_failure.h"
@@ -116,10 +117,73 @@ nlohmann::ordered_json MeasureRecord(const MetricsContext& c, const std::string&
 template <class T>
 pyb::array_t<T> OwningArray(std::vector<T>&& v) {
     auto* owned = new std::vector<T>(std::move(v));
-    pyb::capsule free(owned, [](void* p) { delete static_cast<std::vector<T>*>(p); });
+    pyb::capsule free(owned, [](void* p) {
+        auto* v = static_cast<std::vector<T>*>(p);
+        AdviseSmallPages(v->data(),
+                         v->size() * sizeof(T));  // the reader may have asked for 2 MB pages
+        delete v;
+    });
     return pyb::array_t<T>({static_cast<pyb::ssize_t>(owned->size())}, {sizeof(T)}, owned->data(),
                            free);
 }
+
+// The three value columns in one column-major block. The reader keeps each
+// quantity in a vector of its own, so this is the one copy made. Fresh
+// memory costs a page fault per 4 KB on first write, more than the copy on
+// a virtual machine: the block asks for 2 MB pages before it is written.
+struct ValueBlock {
+    double* data = nullptr;
+    size_t rows = 0;
+
+    static ValueBlock CopyOf(WaveColumns& c) {
+        ValueBlock b;
+        b.rows = c.size();
+        const size_t bytes = 3 * b.rows * sizeof(double);
+        b.data = new double[3 * b.rows];  // left uninitialised: every element is copied
+        AdviseLargePages(b.data, bytes);
+        PrefaultForWrite(b.data, bytes);
+        std::vector<double>* cols[3] = {&c.y1, &c.y2, &c.y3};
+        for (size_t k = 0; k < 3; ++k) {
+            if (b.rows) std::memcpy(b.data + k * b.rows, cols[k]->data(), b.rows * sizeof(double));
+            std::vector<double>().swap(*cols[k]);
+        }
+        return b;
+    }
+
+    static void Free(double* data, size_t rows) {
+        AdviseSmallPages(data, 3 * rows * sizeof(double));
+        delete[] data;
+    }
+
+    // Hands the block to NumPy, which frees it with the array.
+    pyb::array_t<double> ToArray() && {
+        struct Owner {
+            double* data;
+            size_t rows;
+        };
+        auto* owner = new Owner{data, rows};
+        data = nullptr;
+        pyb::capsule free(owner, [](void* p) {
+            auto* o = static_cast<Owner*>(p);
+            Free(o->data, o->rows);
+            delete o;
+        });
+        const auto n = static_cast<pyb::ssize_t>(rows);
+        constexpr auto size = static_cast<pyb::ssize_t>(sizeof(double));
+        return pyb::array_t<double>({n, pyb::ssize_t{3}}, {size, n * size}, owner->data, free);
+    }
+
+    ValueBlock() = default;
+    ValueBlock(ValueBlock&& o) noexcept : data(std::exchange(o.data, nullptr)), rows(o.rows) {}
+    ValueBlock& operator=(ValueBlock&& o) noexcept {
+        std::swap(data, o.data);
+        std::swap(rows, o.rows);
+        return *this;
+    }
+    ~ValueBlock() {
+        if (data) Free(data, rows);
+    }
+};
 
 // One file as read.
 struct Wave {
@@ -142,7 +206,7 @@ struct Wave {
     }
 };
 
-Wave MakeWave(const std::string& path, LoadedWave&& w) {
+Wave MakeWave(const std::string& path, LoadedWave&& w, ValueBlock&& values) {
     Wave out;
     out.path = PathText(path);
     out.layout = w.layout;
@@ -153,18 +217,7 @@ Wave MakeWave(const std::string& path, LoadedWave&& w) {
     }
     out.titles = pyb::tuple(titles);
     out.units = pyb::tuple(units);
-    const size_t n = w.size();
-    // The reader keeps each quantity in a vector of its own, so the n x 3
-    // block is the one copy made; it is column-major, each column one memcpy.
-    pyb::array_t<double, pyb::array::f_style> values(
-        {static_cast<pyb::ssize_t>(n), pyb::ssize_t{3}});
-    double* dst = values.mutable_data();
-    std::vector<double>* cols[3] = {&w.samples.y1, &w.samples.y2, &w.samples.y3};
-    for (size_t k = 0; k < 3; ++k) {
-        if (n) std::memcpy(dst + k * n, cols[k]->data(), n * sizeof(double));
-        std::vector<double>().swap(*cols[k]);
-    }
-    out.values = values;
+    out.values = std::move(values).ToArray();
     out.time = OwningArray(std::move(w.samples.t));
     out.fileOrder =
         w.fileOrder.empty() ? pyb::none() : pyb::object(OwningArray(std::move(w.fileOrder)));
@@ -199,15 +252,17 @@ Wave Read(const pyb::object& pathArg, const pyb::object& settings) {
     const std::string path = PathBytes(pathArg);
     const std::string settingsPath = SettingsPath(settings);
     LoadedWave w;
+    ValueBlock values;
     {
         pyb::gil_scoped_release unlocked;
         WeldWaveSetting setting;
         LoadWaveSetting(settingsPath, setting);
         LineList lines;
         w = LoadWave(path, setting, InitialAxes(setting), lines);
+        if (w.loaded) values = ValueBlock::CopyOf(w.samples);
     }
     if (!w.loaded) RaiseRefused(path, w);
-    return MakeWave(path, std::move(w));
+    return MakeWave(path, std::move(w), std::move(values));
 }
 
 pyb::object Metrics(const pyb::object& pathArg, const pyb::object& settings) {
