@@ -38,6 +38,7 @@ LoadedWave LoadWave(const std::string& path, const WeldWaveSetting& setting,
     if (!w.readable) return LoadedWave{};
     if (w.fieldCount != 4) return w;
 
+    w.path = path;
     w.loaded = true;
     w.layout = DetectWaveLayout(w.fields.data());
     w.axes = before;

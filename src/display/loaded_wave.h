@@ -38,6 +38,7 @@ struct LoadedWave {
     // The header has four fields: the viewer draws the file. Nothing below
     // is set otherwise.
     bool loaded = false;
+    std::string path;  // the file as given to LoadWave
     uint8_t layout = 0;
     ChartAxes axes;             // after the set-up for this file
     AxisSetupResult axisSetup;  // captions, AxisFactor, refused time limit

@@ -98,7 +98,7 @@ class ScreenshotTest : public QObject {
         for (int n = 1; n <= 6; ++n)
             WriteFile(folder, QString("%1.csv").arg(n, 6, 10, QChar('0')), RealisticWeld(n));
         f.openFolder(folder);
-        QCOMPARE(m.CsvFileCount, 6);
+        QCOMPARE(m.CsvFileCount(), 6);
         m.TimToolTipTimer();
 
         QVERIFY(RunDisplayDialog(m, [&](TFormWeldWaveSet& d) {
@@ -122,27 +122,27 @@ class ScreenshotTest : public QObject {
             TypeInto(d.EdtMaxWave1, "400");
             d.BtnDisp->click();
         }));
-        QCOMPARE(m.MultiNo[4], 6);
-        QTRY_VERIFY_WITH_TIMEOUT(m.ChtWave->isEnabled(), 2000);
-        m.ChtWave->ReplotNow();
+        QCOMPARE(m.MultiNo()[4], 6);
+        QTRY_VERIFY_WITH_TIMEOUT(m.ChtWave()->isEnabled(), 2000);
+        m.ChtWave()->ReplotNow();
         QTest::qWait(300);
         Save(&m, "overlay-five-welds");
 
         // The read-out over the overlay, with its tool tip.
-        auto* plot = m.ChtWave->findChild<QWidget*>("ChtWavePlot");
+        auto* plot = m.ChtWave()->findChild<QWidget*>("ChtWavePlot");
         QTest::mouseMove(m.windowHandle(), plot->mapTo(&m, QPoint(300, 200)));
         QTest::mouseMove(m.windowHandle(), plot->mapTo(&m, QPoint(301, 200)));
         QTest::qWait(600);
         Save(&m, "readout");
-        QVERIFY(!m.ChtWave->Hint().isEmpty());
+        QVERIFY(!m.ChtWave()->Hint().isEmpty());
     }
 
     void sampleFolderWithMetricsAndAnalysisSettings() {
         MainFixture f;
         TFormWeldMain& m = f.main();
         f.openFolder(QString(VX_TEST_DATA) + "/../../examples/datalog");
-        QTRY_VERIFY_WITH_TIMEOUT(m.ChtWave->isEnabled(), 3000);
-        m.ChtWave->ReplotNow();
+        QTRY_VERIFY_WITH_TIMEOUT(m.ChtWave()->isEnabled(), 3000);
+        m.ChtWave()->ReplotNow();
         QTest::qWait(300);
         Save(&m, "metrics-panel");
         OnNextModal([](QWidget* w) {
@@ -150,7 +150,7 @@ class ScreenshotTest : public QObject {
             Save(w->window(), "analysis-settings");
             if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
         });
-        m.PnlMetrics->SettingsButton()->click();
+        m.PnlMetrics()->SettingsButton()->click();
     }
 
     void folderOverviewWithTrendAndFailingWelds() {
@@ -160,11 +160,11 @@ class ScreenshotTest : public QObject {
         for (int n = 1; n <= 40; ++n)
             WriteFile(folder, QString("%1.csv").arg(n, 6, 10, QChar('0')), ShiftWeld(n));
         f.openFolder(folder);
-        QTRY_VERIFY_WITH_TIMEOUT(m.ChtWave->isEnabled(), 3000);
-        m.ChtWave->ReplotNow();
+        QTRY_VERIFY_WITH_TIMEOUT(m.ChtWave()->isEnabled(), 3000);
+        m.ChtWave()->ReplotNow();
         QTest::qWait(200);
         Save(&m, "overview-button");
-        m.PnlMetrics->OverviewButton()->click();
+        m.PnlMetrics()->OverviewButton()->click();
         TFormFolderOverview* o = m.Overview();
         QVERIFY(o);
         QTRY_VERIFY_WITH_TIMEOUT(!o->Filling() && !o->WorkerRunning(), 10000);
@@ -210,7 +210,7 @@ class ScreenshotTest : public QObject {
         MainFixture f;
         TFormWeldMain& m = f.main();
         f.openFolder(QString(VX_TEST_DATA) + "/../../examples/datalog");
-        QTRY_VERIFY_WITH_TIMEOUT(m.ChtWave->isEnabled(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(m.ChtWave()->isEnabled(), 3000);
         // The first 600 ms of the first weld, cursors on the strike and on
         // the settled arc.
         // The band is drawn from 600 ms leftwards past the plot's edge (the
@@ -219,8 +219,8 @@ class ScreenshotTest : public QObject {
         QVERIFY(m.View().Zoomed());
         Click(m, PixelOf(m, 30));
         Click(m, PixelOf(m, 450), Qt::RightButton);
-        QVERIFY(m.PnlMetrics->RangeShown());
-        m.ChtWave->ReplotNow();
+        QVERIFY(m.PnlMetrics()->RangeShown());
+        m.ChtWave()->ReplotNow();
         QTest::qWait(300);
         Save(&m, "zoom-cursors-range");
 
@@ -228,20 +228,20 @@ class ScreenshotTest : public QObject {
         MoveTo(m, PixelOf(m, 251));
         QTest::qWait(600);
         Save(&m, "zoom-cursors-readout");
-        QVERIFY(m.ChtWave->Hint().contains("t-A: +"));
+        QVERIFY(m.ChtWave()->Hint().contains("t-A: +"));
         // The tool tip is a window of its own; the window grab leaves it out.
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->inherits("QTipLabel") && w->isVisible()) Save(w, "zoom-cursors-tooltip");
 
         // The time captions at the limits: the whole axis, and 10 ms.
         for (int i = 0; i < 80; ++i) Wheel(m, 300, -1);
-        m.ChtWave->ReplotNow();
+        m.ChtWave()->ReplotNow();
         Save(&m, "zoom-widest");
         QVERIFY(Activate(m));
         Key(m, Qt::Key_Home);
         for (int i = 0; i < 40; ++i) Wheel(m, PixelOf(m, 1234), 1);
         QCOMPARE(Visible(m).Width(), 10.0);
-        m.ChtWave->ReplotNow();
+        m.ChtWave()->ReplotNow();
         Save(&m, "zoom-10ms");
 
         Key(m, Qt::Key_F1);

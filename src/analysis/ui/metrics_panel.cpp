@@ -127,8 +127,14 @@ void MetricsPanel::ShowPage(bool range) {
     }
     range_->setVisible(range);
     title_->setText(range ? rangeTitle_ : wholeTitle_);
-    note_->setText(range ? rangeNote_ : wholeNote_);
-    note_->setToolTip(range ? rangeNoteTip_ : wholeNoteTip_);
+    // A notice takes the note's place while it lasts.
+    note_->setText(!notice_.isEmpty() ? notice_ : range ? rangeNote_ : wholeNote_);
+    note_->setToolTip(!notice_.isEmpty() ? notice_ : range ? rangeNoteTip_ : wholeNoteTip_);
+}
+
+void MetricsPanel::ShowNotice(const QString& text) {
+    notice_ = text;
+    ShowPage(RangeShown());
 }
 
 bool MetricsPanel::RangeShown() const { return !range_->isHidden(); }
