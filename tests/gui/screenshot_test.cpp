@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QItemSelectionModel>
@@ -204,6 +205,21 @@ class ScreenshotTest : public QObject {
             }
         });
         o->BtnLimits->click();
+    }
+
+    void aSelectedWeldThatCannotBeRead() {
+        MainFixture f;
+        TFormWeldMain& m = f.main();
+        const QString dir = f.makeFolder("log");
+        const QString example = QString(VX_TEST_DATA) + "/../../examples/datalog/000001.csv";
+        for (int n = 4; n <= 5; ++n)
+            QVERIFY(QFile::copy(example, QDir(dir).filePath(QString("00000%1.csv").arg(n))));
+        f.openFolder(dir);
+        QVERIFY(QFile::remove(QDir(dir).filePath("000005.csv")));
+        m.BitBtnNext()->click();
+        QCOMPARE(m.CsvFileNo(), 2);
+        m.ChtWave()->ReplotNow();
+        Save(&m, "not-drawn");
     }
 
     void zoomedArcStartWithCursorsAndRange() {
