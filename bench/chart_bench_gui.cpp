@@ -71,7 +71,7 @@ double StatusMb(const char* field) {
 void BM_OpenMillionLineFile(benchmark::State& state) {
     for (auto _ : state) {
         g->main->LoadWaveFile();
-        g->main->ChtWave->ReplotNow();
+        g->main->ChtWave()->ReplotNow();
     }
     state.SetItemsProcessed(state.iterations() * 1000000);
     state.counters["peak_rss_MB"] = StatusMb("VmHWM:");
@@ -85,11 +85,11 @@ void BM_OpenMillionLineFileFresh(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         g->main->BitBtnFfwdClick();
-        g->main->ChtWave->ReplotNow();
+        g->main->ChtWave()->ReplotNow();
         ::malloc_trim(0);
         state.ResumeTiming();
         g->main->BitBtnRewdClick();
-        g->main->ChtWave->ReplotNow();
+        g->main->ChtWave()->ReplotNow();
     }
     state.SetItemsProcessed(state.iterations() * 1000000);
     // With the file shown: what the viewer holds for it, not the peak of loading.
@@ -130,14 +130,15 @@ void BM_OverlayTenMillionLineFiles(benchmark::State& state) {
             fs::copy_file(g->folder + "/000001.csv", g->folder + name);
     }
     std::string dir = g->folder;
-    g->main->CsvFolder.clear();  // make the folder open anew with eleven welds
-    g->main->OpenDataLogFolder(dir);
-    g->main->WaveSetting.Multi.Enabled = true;
-    for (int i = 0; i < 10; ++i) g->main->MultiNo[i] = i + 2;
+    // A name the list lacks makes the folder open anew with eleven welds.
+    g->main->OpenDataLogFolder(dir, "000011.csv");
+    std::array<int32_t, 10> overlays{};
+    for (int i = 0; i < 10; ++i) overlays[i] = i + 2;
+    g->main->SetOverlayList(overlays);
     for (auto _ : state) {
         for (int i = 3; i < 33; ++i) g->main->SeriesAt(i)->Clear();
         g->main->LoadMultiWaves();
-        g->main->ChtWave->ReplotNow();
+        g->main->ChtWave()->ReplotNow();
     }
     state.counters["peak_rss_MB"] = StatusMb("VmHWM:");
 }

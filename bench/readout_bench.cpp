@@ -50,11 +50,10 @@ void BM_ReadoutHintThreeTraces(benchmark::State& state) {
     static const Trace tr[3] = {MakeTrace(), MakeTrace(), MakeTrace()};
     std::array<vx::ReadoutTrace, 3> traces;
     for (int k = 0; k < 3; ++k) traces[k] = {true, tr[k].t.data(), tr[k].y.data(), tr[k].t.size()};
-    const vx::Trace3Mapping map3{0, 0, 6};
     const double axisMax = static_cast<double>(kPoints) * 10.0;
     size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(vx::ReadoutHint(0, axisMax, MouseAt(i++), traces, map3));
+        benchmark::DoNotOptimize(vx::ReadoutHint(0, axisMax, MouseAt(i++), traces));
     }
 }
 BENCHMARK(BM_ReadoutHintThreeTraces);

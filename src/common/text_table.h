@@ -109,6 +109,9 @@ enum TextId : int {
     kTextPictureFilter = 903,
     kTextPictureFailed = 904,
     kTextExportTitle = 905,
+    // The selected file could not be drawn: its name (%1) and the drawn one's (%2).
+    kTextNotReadShowing = 906,
+    kTextNotRead = 907,
     // Quantity names as the Japanese headers write them; 856..861 are the
     // same six with the languages swapped.
     kTextCurrentSet = 850,

@@ -22,6 +22,7 @@ LoadedWave LoadWave(const std::string& path, const WeldWaveSetting& setting,
     LoadedWave w;
     static_cast<WaveRead&>(w) = ReadWave(path, lines, order);
     if (!w.loaded) return w;
+    w.path = path;
     w.axes = before;
     w.axisSetup = SetupAxes(setting, w.layout, w.axes.time, w.axes.left, w.axes.right);
     w.map3 = MakeTrace3Mapping(setting, w.layout, w.axisSetup.AxisFactor[2]);

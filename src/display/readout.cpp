@@ -9,11 +9,10 @@ namespace vx {
 
 namespace {
 
-// Times of a trace, `stride` doubles apart (the chart keeps time and value pairs).
+// Times of a trace.
 struct TimeArray {
     const double* p;
-    size_t stride;
-    double operator[](ptrdiff_t i) const { return p[static_cast<size_t>(i) * stride]; }
+    double operator[](ptrdiff_t i) const { return p[i]; }
     // First index in [lo, hi) whose time is above x.
     ptrdiff_t UpperBound(ptrdiff_t lo, ptrdiff_t hi, double x) const {
         while (lo < hi) {
@@ -29,18 +28,16 @@ struct TimeArray {
 
 }  // namespace
 
-ptrdiff_t LastVisibleIndex(const double* times, size_t n, double axisMin, double axisMax,
-                           size_t stride) {
+ptrdiff_t LastVisibleIndex(const double* times, size_t n, double axisMin, double axisMax) {
     if (times == nullptr || n == 0) return -1;
-    const TimeArray t{times, stride};
+    const TimeArray t{times};
     const ptrdiff_t last = t.UpperBound(0, static_cast<ptrdiff_t>(n), axisMax) - 1;
     return last >= 0 && t[last] >= axisMin ? last : -1;
 }
 
-ptrdiff_t SampleIndexAt(const double* times, size_t n, double x, ptrdiff_t lastVisible,
-                        size_t stride) {
+ptrdiff_t SampleIndexAt(const double* times, size_t n, double x, ptrdiff_t lastVisible) {
     if (times == nullptr || lastVisible < 0 || static_cast<size_t>(lastVisible) >= n) return -1;
-    const TimeArray t{times, stride};
+    const TimeArray t{times};
     if (!(x >= t[0]) || x > t[lastVisible]) return -1;  // also refuses NaN
     const ptrdiff_t hi = lastVisible;
     if (x >= t[hi]) return hi;
@@ -83,8 +80,23 @@ std::string FormatReadout(int64_t t, const std::array<std::optional<double>, 3>&
     return text;
 }
 
+std::array<ReadoutTrace, 3> ReadoutTraces(const WaveColumns& samples,
+                                          const std::array<bool, 3>& active) {
+    const std::vector<double>* ys[3] = {&samples.y1, &samples.y2, &samples.y3};
+    std::array<ReadoutTrace, 3> traces;
+    for (size_t k = 0; k < 3; ++k) {
+        traces[k].active = active[k];
+        // A value column that cannot be paired with the times is not read.
+        if (samples.t.empty() || ys[k]->size() != samples.t.size()) continue;
+        traces[k].times = samples.t.data();
+        traces[k].ys = ys[k]->data();
+        traces[k].count = samples.t.size();
+    }
+    return traces;
+}
+
 std::string ReadoutHint(double axisMin, double axisMax, double x,
-                        const std::array<ReadoutTrace, 3>& traces, const Trace3Mapping& map3) {
+                        const std::array<ReadoutTrace, 3>& traces) {
     const double t = std::trunc(x);
     if (!(t >= std::trunc(axisMin) && t <= std::trunc(axisMax))) return {};  // NaN too
     if (std::fabs(t) >= 9.0e18) return {};  // no integer to show it as
@@ -93,11 +105,10 @@ std::string ReadoutHint(double axisMin, double axisMax, double x,
     for (size_t k = 0; k < 3; ++k) {
         const ReadoutTrace& tr = traces[k];
         if (!tr.active || tr.ys == nullptr) continue;
-        const ptrdiff_t last = LastVisibleIndex(tr.times, tr.count, axisMin, axisMax, tr.stride);
-        const ptrdiff_t i = SampleIndexAt(tr.times, tr.count, x, last, tr.stride);
+        const ptrdiff_t last = LastVisibleIndex(tr.times, tr.count, axisMin, axisMax);
+        const ptrdiff_t i = SampleIndexAt(tr.times, tr.count, x, last);
         if (i < 0) continue;
-        const double y = tr.ys[static_cast<size_t>(i) * tr.stride];
-        values[k] = k == 2 ? map3.Inverse(y) : y;
+        values[k] = tr.ys[i];
     }
     return FormatReadout(static_cast<int64_t>(t), values);
 }

@@ -133,24 +133,22 @@ Wave Even(double start, double interval, size_t n) {
 
 TEST(ReadoutHint, EvenSamplingFromTheAxisMinimumReadsTheSamePointAsBefore) {
     const Wave w = Even(0, 10, 1001);
-    const Trace3Mapping id{0, 0, 1};
-    EXPECT_EQ(ReadoutHint(0, 10000, 1234.6, w.Traces(), id),
-              "1234ms\r\n 123.00\r\n 123.50\r\n 246.00");
+    EXPECT_EQ(ReadoutHint(0, 10000, 1234.6, w.Traces()), "1234ms\r\n 123.00\r\n 123.50\r\n 246.00");
     // Trace 2 hidden: its line is empty.
-    EXPECT_EQ(ReadoutHint(0, 10000, 1234.6, w.Traces(true, false, true), id),
+    EXPECT_EQ(ReadoutHint(0, 10000, 1234.6, w.Traces(true, false, true)),
               "1234ms\r\n 123.00\r\n\r\n 246.00");
     // Outside the time axis: no hint at all.
-    EXPECT_EQ(ReadoutHint(0, 10000, 10001.2, w.Traces(), id), "");
-    EXPECT_EQ(ReadoutHint(0, 10000, -1.0, w.Traces(), id), "");
-    EXPECT_EQ(ReadoutHint(0, 10000, NAN, w.Traces(), id), "");
+    EXPECT_EQ(ReadoutHint(0, 10000, 10001.2, w.Traces()), "");
+    EXPECT_EQ(ReadoutHint(0, 10000, -1.0, w.Traces()), "");
+    EXPECT_EQ(ReadoutHint(0, 10000, NAN, w.Traces()), "");
     // Within the truncated range but before the first point.
-    EXPECT_EQ(ReadoutHint(0, 10000, -0.5, w.Traces(), id), "0ms\r\n\r\n\r\n");
+    EXPECT_EQ(ReadoutHint(0, 10000, -0.5, w.Traces()), "0ms\r\n\r\n\r\n");
 }
 
 TEST(ReadoutHint, TimeAxisStartingAt1000ReadsThePointUnderTheMouse) {
     // The file starts at 0; the axis shows 1000..5000.
     const Wave w = Even(0, 10, 1001);
-    const std::string hint = ReadoutHint(1000, 5000, 1500, w.Traces(), Trace3Mapping{0, 0, 1});
+    const std::string hint = ReadoutHint(1000, 5000, 1500, w.Traces());
     EXPECT_EQ(hint, "1500ms\r\n 150.00\r\n 150.50\r\n 300.00");
 }
 
@@ -160,32 +158,33 @@ TEST(ReadoutHint, IrregularSamplingAndPointsBeyondTheAxis) {
     w.y1 = {1, 2, 3, 4, 5, 6};
     w.y2 = w.y1;
     w.y3 = w.y1;
-    const Trace3Mapping id{0, 0, 1};
-    EXPECT_EQ(ReadoutHint(0, 1000, 49.9, w.Traces(), id), "49ms\r\n   2.00\r\n   2.00\r\n   2.00");
-    EXPECT_EQ(ReadoutHint(0, 1000, 399, w.Traces(), id), "399ms\r\n   4.00\r\n   4.00\r\n   4.00");
+    EXPECT_EQ(ReadoutHint(0, 1000, 49.9, w.Traces()), "49ms\r\n   2.00\r\n   2.00\r\n   2.00");
+    EXPECT_EQ(ReadoutHint(0, 1000, 399, w.Traces()), "399ms\r\n   4.00\r\n   4.00\r\n   4.00");
     // Past the last visible point (400): the point at 9000 lies beyond the axis.
-    EXPECT_EQ(ReadoutHint(0, 1000, 700, w.Traces(), id), "700ms\r\n\r\n\r\n");
+    EXPECT_EQ(ReadoutHint(0, 1000, 700, w.Traces()), "700ms\r\n\r\n\r\n");
 }
 
-TEST(ReadoutHint, TraceThreeShowsItsOwnUnit) {
-    // Row 2: trace 3 is voltage 10..50, drawn on current 0..600.
-    WeldWaveSetting s = DisplaySetting({0, 600, {}}, {10, 50, {}});
-    RangeAxis time, left, right;
-    const AxisSetupResult r = SetupAxes(s, 2, time, left, right);
-    const Trace3Mapping m = MakeTrace3Mapping(s, 2, r.AxisFactor[2]);
-    Wave w;
-    w.t = {0, 10};
-    w.y1 = {200, 201};
-    w.y2 = {210, 211};
-    w.y3 = {m.Map(30.0), m.Map(31.0)};
-    EXPECT_DOUBLE_EQ(w.y3[0], 300.0);
-    EXPECT_EQ(ReadoutHint(time.Minimum(), time.Maximum(), 5, w.Traces(), m),
-              "5ms\r\n 200.00\r\n 210.00\r\n  30.00");
+TEST(ReadoutHint, ReadsTheWeldsOwnSamples) {
+    // Trace 3 is drawn on trace 1's scale; the read-out shows the file's
+    // value itself, not one mapped there and back.
+    WaveColumns c;
+    c.t = {0, 10, 20};
+    c.y1 = {200, 201, 202};
+    c.y2 = {210, 211, 212};
+    c.y3 = {30, 31, 32};
+    const auto traces = ReadoutTraces(c, {true, true, true});
+    EXPECT_EQ(ReadoutHint(0, 10000, 5, traces), "5ms\r\n 200.00\r\n 210.00\r\n  30.00");
+    EXPECT_EQ(ReadoutHint(0, 10000, 12, ReadoutTraces(c, {true, false, true})),
+              "12ms\r\n 201.00\r\n\r\n  31.00");
+    // A value column that cannot be paired with the times shows nothing.
+    c.y2.pop_back();
+    EXPECT_EQ(ReadoutHint(0, 10000, 20, ReadoutTraces(c, {true, true, true})),
+              "20ms\r\n 202.00\r\n\r\n  32.00");
 }
 
 TEST(ReadoutHint, NoFileLoadedShowsOnlyTheTime) {
     const std::array<ReadoutTrace, 3> none{};
-    EXPECT_EQ(ReadoutHint(0, 10000, 12.7, none, Trace3Mapping{}), "12ms\r\n\r\n\r\n");
+    EXPECT_EQ(ReadoutHint(0, 10000, 12.7, none), "12ms\r\n\r\n\r\n");
 }
 
 TEST(WithDeltaToA, OneMoreLineWhenCursorAIsSet) {

@@ -2,13 +2,25 @@
 // A scratch folder per test and whole-file helpers for the settings tests.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "common/atomic_file.h"
+
 namespace vx::settings_test {
+
+// File operations whose rename fails, as on a folder that cannot be written.
+class RenameFails : public FileOps {
+  public:
+    int Rename(const std::string&, const std::string&) override {
+        errno = EACCES;
+        return -1;
+    }
+};
 
 class ScratchDir {
   public:

@@ -12,14 +12,14 @@
 
 namespace vx::test {
 
-inline QWidget* PlotOf(TFormWeldMain& m) { return m.ChtWave->findChild<QWidget*>("ChtWavePlot"); }
+inline QWidget* PlotOf(TFormWeldMain& m) { return m.ChtWave()->findChild<QWidget*>("ChtWavePlot"); }
 
 // Pixel column of the plot (the chart's own pixels) that shows time t now.
 inline int PixelOf(TFormWeldMain& m, double t) {
-    const PlotMapping map = m.ChtWave->Mapping();
+    const PlotMapping map = m.ChtWave()->Mapping();
     return static_cast<int>(std::lround(map.left + (t - map.view.lo) / map.MsPerPixel()));
 }
-inline double TimeAtPixel(TFormWeldMain& m, int x) { return m.ChtWave->Mapping().TimeAt(x); }
+inline double TimeAtPixel(TFormWeldMain& m, int x) { return m.ChtWave()->Mapping().TimeAt(x); }
 
 // Chart pixels to the window's, where the platform's events arrive.
 inline QPoint InWindow(TFormWeldMain& m, int x, int y = 200) {
@@ -67,7 +67,7 @@ inline void Key(TFormWeldMain& m, Qt::Key k, Qt::KeyboardModifiers mods = {}) {
 }
 
 inline TimeSpan Visible(TFormWeldMain& m) {
-    return {m.ChtWave->BottomAxis().Minimum(), m.ChtWave->BottomAxis().Maximum()};
+    return {m.ChtWave()->BottomAxis().Minimum(), m.ChtWave()->BottomAxis().Maximum()};
 }
 
 // The weld the zoom tests look at: 501 samples 10 ms apart from `start` ms,
@@ -85,13 +85,8 @@ inline QString ZoomSettings() { return "[SCALE]\r\nTIME=0,10000\r\n"; }
 // Opens a folder of `count` welds (weld n starts at 1000 n ms) and lets the
 // chart take the mouse, as it does a second after the open.
 inline void OpenWelds(MainFixture& f, int count = 3) {
-    const QString dir = f.makeFolder("log");
-    for (int n = 1; n <= count; ++n)
-        WriteFile(dir, QString("%1.csv").arg(n, 6, 10, QChar('0')), ZoomWeld(1000.0 * n));
-    f.openFolder(dir);
-    QCOMPARE(f.main().CsvFileCount, count);
-    f.main().TimToolTipTimer();
-    QVERIFY(f.main().ChtWave->isEnabled());
+    OpenWeldFolder(f, count, [](int n) { return ZoomWeld(1000.0 * n); });
+    QVERIFY(f.main().ChtWave()->isEnabled());
 }
 
 }  // namespace vx::test

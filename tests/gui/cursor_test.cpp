@@ -21,7 +21,7 @@ RangePanelText Expected(TFormWeldMain& m) {
 }
 
 void ComparePanel(TFormWeldMain& m, const RangePanelText& want) {
-    MetricsPanel& p = *m.PnlMetrics;
+    MetricsPanel& p = *m.PnlMetrics();
     QVERIFY(p.RangeShown());
     QCOMPARE(p.Title()->text(), QString("Range A..B"));
     QCOMPARE(p.RangeValue(MetricsPanel::kRangeCursors)->text(),
@@ -46,7 +46,7 @@ class CursorTest : public QObject {
         MainFixture f(ZoomSettings());
         OpenWelds(f);
         TFormWeldMain& m = f.main();
-        MetricsPanel& p = *m.PnlMetrics;
+        MetricsPanel& p = *m.PnlMetrics();
         QVERIFY(!p.RangeShown());
         const QString wholeArcTime = p.Value(0)->text();
 
@@ -57,14 +57,14 @@ class CursorTest : public QObject {
         QCOMPARE(*m.Cursors().A(), a);
         QVERIFY(!m.Cursors().B());
         QVERIFY(!p.RangeShown());  // one cursor is no range
-        QCOMPARE(m.ChtWave->CursorLabel(Cursor::A), QString("A"));
-        QVERIFY(std::abs(*m.ChtWave->CursorPixel(Cursor::A) - xa) <= 1);
-        QVERIFY(!m.ChtWave->CursorPixel(Cursor::B));
+        QCOMPARE(m.ChtWave()->CursorLabel(Cursor::A), QString("A"));
+        QVERIFY(std::abs(*m.ChtWave()->CursorPixel(Cursor::A) - xa) <= 1);
+        QVERIFY(!m.ChtWave()->CursorPixel(Cursor::B));
 
         Click(m, xb, Qt::LeftButton, Qt::ControlModifier);
         const double b = std::trunc(TimeAtPixel(m, xb));
         QCOMPARE(*m.Cursors().B(), b);
-        QCOMPARE(m.ChtWave->CursorLabel(Cursor::B), QString("B"));
+        QCOMPARE(m.ChtWave()->CursorLabel(Cursor::B), QString("B"));
         QVERIFY(m.RangeMetrics());
         ComparePanel(m, Expected(m));
         // The figures are those of the samples between A and B, not of the weld.
@@ -87,7 +87,7 @@ class CursorTest : public QObject {
         QVERIFY(!p.RangeShown());
         QCOMPARE(p.Title()->text(), QString("Weld metrics"));
         QCOMPARE(p.Value(0)->text(), wholeArcTime);
-        QVERIFY(!m.ChtWave->CursorPixel(Cursor::A));
+        QVERIFY(!m.ChtWave()->CursorPixel(Cursor::A));
         QVERIFY(ShownErrors().empty());
     }
 
@@ -116,16 +116,16 @@ class CursorTest : public QObject {
         OpenWelds(f);
         TFormWeldMain& m = f.main();
         MoveTo(m, 300);
-        const QString plain = m.ChtWave->Hint();
+        const QString plain = m.ChtWave()->Hint();
         QVERIFY(!plain.contains("t-A"));
         Click(m, 200);
         MoveTo(m, 300);
         const qint64 t = static_cast<qint64>(std::trunc(TimeAtPixel(m, 300)));
         const qint64 a = static_cast<qint64>(*m.Cursors().A());
-        QCOMPARE(m.ChtWave->Hint(), plain + QString("\r\nt-A: +%1ms").arg(t - a));
+        QCOMPARE(m.ChtWave()->Hint(), plain + QString("\r\nt-A: +%1ms").arg(t - a));
         MoveTo(m, 100);
         const qint64 before = static_cast<qint64>(std::trunc(TimeAtPixel(m, 100)));
-        QVERIFY(m.ChtWave->Hint().endsWith(QString("t-A: -%1ms").arg(a - before)));
+        QVERIFY(m.ChtWave()->Hint().endsWith(QString("t-A: -%1ms").arg(a - before)));
     }
 
     void cursorsStayAtTheirTimesOverFileStepsAndZoom() {
@@ -136,7 +136,7 @@ class CursorTest : public QObject {
         Click(m, PixelOf(m, 4000), Qt::RightButton);
         const double a = *m.Cursors().A(), b = *m.Cursors().B();
         const RangePanelText first = Expected(m);
-        m.BitBtnNext->click();  // weld 2 runs 2000..7000 ms
+        m.BitBtnNext()->click();  // weld 2 runs 2000..7000 ms
         QCOMPARE(*m.Cursors().A(), a);
         QCOMPARE(*m.Cursors().B(), b);
         const RangePanelText second = Expected(m);
@@ -145,17 +145,17 @@ class CursorTest : public QObject {
 
         // The lines follow the zoom and are not drawn outside the view.
         Drag(m, Qt::LeftButton, PixelOf(m, 2000), PixelOf(m, 3000));
-        QVERIFY(m.ChtWave->CursorPixel(Cursor::A));
-        QVERIFY(std::abs(*m.ChtWave->CursorPixel(Cursor::A) - PixelOf(m, a)) <= 1);
-        QVERIFY(!m.ChtWave->CursorPixel(Cursor::B));
-        QCOMPARE(m.ChtWave->CursorLabel(Cursor::B), QString());
+        QVERIFY(m.ChtWave()->CursorPixel(Cursor::A));
+        QVERIFY(std::abs(*m.ChtWave()->CursorPixel(Cursor::A) - PixelOf(m, a)) <= 1);
+        QVERIFY(!m.ChtWave()->CursorPixel(Cursor::B));
+        QCOMPARE(m.ChtWave()->CursorLabel(Cursor::B), QString());
         ComparePanel(m, second);  // the range does not depend on the view
 
         // New analysis settings give new range figures.
         OnNextModal([](QWidget* w) {
             if (auto* d = qobject_cast<QDialog*>(w)) d->accept();
         });
-        m.PnlMetrics->SettingsButton()->click();
+        m.PnlMetrics()->SettingsButton()->click();
         ComparePanel(m, Expected(m));
     }
 
@@ -163,14 +163,14 @@ class CursorTest : public QObject {
         MainFixture f(ZoomSettings());
         OpenWelds(f);
         TFormWeldMain& m = f.main();
-        const QRect plot = m.ChtWave->PlotRect();
+        const QRect plot = m.ChtWave()->PlotRect();
         // Close together, in either order, in the middle and at both edges.
         const int cases[][2] = {{300, 301}, {301, 300}, {87, 88}, {616, 615}, {400, 200}};
         for (const auto& c : cases) {
             Click(m, c[0]);
             Click(m, c[1], Qt::RightButton);
-            const std::optional<QRect> a = m.ChtWave->CursorLabelRect(Cursor::A);
-            const std::optional<QRect> b = m.ChtWave->CursorLabelRect(Cursor::B);
+            const std::optional<QRect> a = m.ChtWave()->CursorLabelRect(Cursor::A);
+            const std::optional<QRect> b = m.ChtWave()->CursorLabelRect(Cursor::B);
             QVERIFY(a && b);
             QVERIFY2(!a->intersects(*b), qPrintable(QString("%1 %2").arg(c[0]).arg(c[1])));
             for (const QRect& r : {*a, *b}) {
@@ -186,10 +186,10 @@ class CursorTest : public QObject {
         m.TimToolTipTimer();
         Click(m, 200);
         Click(m, 300, Qt::RightButton);
-        QVERIFY(m.PnlMetrics->RangeShown());
+        QVERIFY(m.PnlMetrics()->RangeShown());
         QVERIFY(!m.RangeMetrics());
-        QCOMPARE(m.PnlMetrics->RangeStat(kCurrent, 0)->text(), QString("-"));
-        QCOMPARE(m.PnlMetrics->RangeValue(MetricsPanel::kRangeEnergy)->text(), QString("-"));
+        QCOMPARE(m.PnlMetrics()->RangeStat(kCurrent, 0)->text(), QString("-"));
+        QCOMPARE(m.PnlMetrics()->RangeValue(MetricsPanel::kRangeEnergy)->text(), QString("-"));
     }
 };
 

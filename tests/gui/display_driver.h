@@ -62,7 +62,7 @@ bool RunDialog(QAbstractButton* opener, const std::function<void(Dialog&)>& act)
 
 // The display-settings dialog, from the main window's button.
 inline bool RunDisplayDialog(TFormWeldMain& m, const std::function<void(TFormWeldWaveSet&)>& act) {
-    return RunDialog<TFormWeldWaveSet>(m.BtnDisp, act);
+    return RunDialog<TFormWeldWaveSet>(m.BtnDisp(), act);
 }
 
 // Replaces the text of an edit by typing, as a user would (the edit's

@@ -36,7 +36,7 @@ void OpenOneWeld(MainFixture& f) {
     const QString folder = f.makeFolder("log");
     WriteFile(folder, "000001.csv", WeldFile(1));
     f.openFolder(folder);
-    QCOMPARE(f.main().CsvFileCount, 1);
+    QCOMPARE(f.main().CsvFileCount(), 1);
     f.main().TimToolTipTimer();
 }
 
@@ -84,7 +84,7 @@ class DisplaySettingsTest : public QObject {
         QFETCH(QString, focus);
         MainFixture f;
         TFormWeldMain& m = f.main();
-        const WeldWaveSetting before = m.WaveSetting;
+        const WeldWaveSetting before = m.WaveSetting();
         QString text, caption, focused;
         bool stillOpen = false;
         QVERIFY(RunDisplayDialog(m, [&](TFormWeldWaveSet& d) {
@@ -101,8 +101,8 @@ class DisplaySettingsTest : public QObject {
         QCOMPARE(focused, focus);
         QVERIFY(!QFile::exists(f.iniPath()));
         for (int k = 0; k < 4; ++k) {
-            QCOMPARE(m.WaveSetting.Scale.Graph[k].Min, before.Scale.Graph[k].Min);
-            QCOMPARE(m.WaveSetting.Scale.Graph[k].Max, before.Scale.Graph[k].Max);
+            QCOMPARE(m.WaveSetting().Scale.Graph[k].Min, before.Scale.Graph[k].Min);
+            QCOMPARE(m.WaveSetting().Scale.Graph[k].Max, before.Scale.Graph[k].Max);
         }
         QVERIFY(ShownErrors().empty());
     }
@@ -122,7 +122,7 @@ class DisplaySettingsTest : public QObject {
         QVERIFY(!boxShown);
         QCOMPARE(ShownErrors(), std::vector<QString>{"'' は整数ではありません"});
         QVERIFY(!QFile::exists(f.iniPath()));
-        QCOMPARE(m.WaveSetting.Scale.Graph[0].Max, 600);
+        QCOMPARE(m.WaveSetting().Scale.Graph[0].Max, 600);
         QCOMPARE(m.ScaleLabel(0, 10)->text(), QString("600"));
     }
 
@@ -156,16 +156,16 @@ class DisplaySettingsTest : public QObject {
         }));
         QVERIFY(closed);
         QCOMPARE(ReadAll(f.iniPath()), iniBefore);
-        QCOMPARE(m.WaveSetting.Scale.Graph[0].Max, 600);
-        QCOMPARE(m.WaveSetting.Scale.Graph[3].Min, 100);
-        QCOMPARE(m.WaveSetting.Scale.Graph[3].Max, 5000);
-        QVERIFY(!m.WaveSetting.Multi.Enabled);
+        QCOMPARE(m.WaveSetting().Scale.Graph[0].Max, 600);
+        QCOMPARE(m.WaveSetting().Scale.Graph[3].Min, 100);
+        QCOMPARE(m.WaveSetting().Scale.Graph[3].Max, 5000);
+        QVERIFY(!m.WaveSetting().Multi.Enabled);
         QCOMPARE(m.ScaleLabel(0, 10)->text(), QString("600"));
-        QCOMPARE(m.ChtWave->BottomAxis().Maximum(), 5000.0);
+        QCOMPARE(m.ChtWave()->BottomAxis().Maximum(), 5000.0);
         for (int i = 3; i < 33; ++i) QVERIFY(!m.SeriesAt(i)->Active());
         // The chart was never suspended.
-        QVERIFY(m.ChtWave->isEnabled());
-        QVERIFY(!m.TimToolTip->isActive());
+        QVERIFY(m.ChtWave()->isEnabled());
+        QVERIFY(!m.TimToolTip()->isActive());
         QVERIFY(ShownErrors().empty());
     }
 
@@ -183,18 +183,18 @@ class DisplaySettingsTest : public QObject {
         }));
         QCOMPARE(minText, QString("0"));
         QCOMPARE(maxText, QString("20000"));
-        QCOMPARE(m.WaveSetting.Scale.Graph[3].Min, 100);
-        QCOMPARE(m.WaveSetting.Scale.Graph[3].Max, 5000);
+        QCOMPARE(m.WaveSetting().Scale.Graph[3].Min, 100);
+        QCOMPARE(m.WaveSetting().Scale.Graph[3].Max, 5000);
 
         QVERIFY(RunDisplayDialog(m, [&](TFormWeldWaveSet& d) {
             QCOMPARE(d.EdtMaxTime->text(), QString("5000"));  // the cancelled run left no trace
             d.BtnRecomTime->click();
             d.BtnDisp->click();
         }));
-        QCOMPARE(m.WaveSetting.Scale.Graph[3].Min, 0);
-        QCOMPARE(m.WaveSetting.Scale.Graph[3].Max, 20000);
-        QCOMPARE(m.WaveSetting.Scale.GraphRecom[3].Max, 20000);
-        QCOMPARE(m.ChtWave->BottomAxis().Maximum(), 20000.0);
+        QCOMPARE(m.WaveSetting().Scale.Graph[3].Min, 0);
+        QCOMPARE(m.WaveSetting().Scale.Graph[3].Max, 20000);
+        QCOMPARE(m.WaveSetting().Scale.GraphRecom[3].Max, 20000);
+        QCOMPARE(m.ChtWave()->BottomAxis().Maximum(), 20000.0);
         QVERIFY(FileLines(f.iniPath()).contains("TIME=0,20000"));
     }
 
@@ -217,18 +217,18 @@ class DisplaySettingsTest : public QObject {
                  QStringList({"[SCALE]", "CURRENT=0,300", "VOLTAGE=10,50", "WIRESPEED=0,100",
                               "TIME=0,9999999", "CURRENT_R=0,600", "VOLTAGE_R=0,100",
                               "WIRESPEED_R=0,100", "TIME_R=0,10000"}));
-        QCOMPARE(m.WaveSetting.Scale.Graph[0].Max, 300);
+        QCOMPARE(m.WaveSetting().Scale.Graph[0].Max, 300);
         QCOMPARE(m.ScaleLabel(0, 10)->text(), QString("300"));
         QCOMPARE(m.ScaleLabel(0, 5)->text(), QString("150"));
         QCOMPARE(m.ScaleLabel(1, 0)->text(), QString("10"));
         QCOMPARE(m.ScaleLabel(1, 10)->text(), QString("50"));
-        QCOMPARE(m.ChtWave->BottomAxis().Maximum(), 9999999.0);
+        QCOMPARE(m.ChtWave()->BottomAxis().Maximum(), 9999999.0);
         // The current file was drawn again, and the chart comes back shortly.
         QCOMPARE(m.SeriesAt(0)->Count(), size_t(WeldSamples(1)));
-        QVERIFY(!m.ChtWave->isEnabled());
-        QVERIFY(m.TimToolTip->isActive());
-        QCOMPARE(m.TimToolTip->interval(), 100);
-        QTRY_VERIFY_WITH_TIMEOUT(m.ChtWave->isEnabled(), 2000);
+        QVERIFY(!m.ChtWave()->isEnabled());
+        QVERIFY(m.TimToolTip()->isActive());
+        QCOMPARE(m.TimToolTip()->interval(), 100);
+        QTRY_VERIFY_WITH_TIMEOUT(m.ChtWave()->isEnabled(), 2000);
     }
 
     void okKeepsForeignSections() {
@@ -274,10 +274,10 @@ class DisplaySettingsTest : public QObject {
         QVERIFY(closed);
         QCOMPARE(ShownErrors(), std::vector<QString>{path + " に書き込めません\n" +
                                                      QString::fromUtf8(std::strerror(ENOTDIR))});
-        QCOMPARE(m.WaveSetting.Scale.Graph[0].Max, 300);
+        QCOMPARE(m.WaveSetting().Scale.Graph[0].Max, 300);
         QCOMPARE(m.ScaleLabel(0, 10)->text(), QString("300"));
-        QVERIFY(m.TimToolTip->isActive());
-        QTRY_VERIFY_WITH_TIMEOUT(m.ChtWave->isEnabled(), 2000);
+        QVERIFY(m.TimToolTip()->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(m.ChtWave()->isEnabled(), 2000);
         QCOMPARE(ReadAll(tmp.filePath("x")), QByteArray("a file where a folder should be"));
     }
 };

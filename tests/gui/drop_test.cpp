@@ -47,9 +47,9 @@ struct Shown {
     QString status;
 };
 Shown Now(TFormWeldMain& m) {
-    return {m.CsvFolder, m.CsvFileNo, m.CsvFileCount,
+    return {m.CsvFolder(), m.CsvFileNo(), m.CsvFileCount(),
             m.CurrentWave().loaded ? m.CurrentWave().samples.t.front() : -1.0,
-            m.StsBarWave->PanelText(0)};
+            m.StsBarWave()->PanelText(0)};
 }
 void CompareShown(const Shown& a, const Shown& b) {
     QCOMPARE(a.folder, b.folder);
@@ -72,24 +72,24 @@ class DropTest : public QObject {
         const QString dir = WeldFolder(f, "log");
         m.TimToolTipTimer();
         QVERIFY(Drop(m, dir));
-        QCOMPARE(m.CsvFolder, ToNativePath(dir));
-        QCOMPARE(m.StsBarWave->PanelText(0), dir);
-        QCOMPARE(m.CsvFileCount, 3);
-        QCOMPARE(m.CsvFileNo, 1);
-        QCOMPARE(m.CmbBoxCsvFile->currentIndex(), 0);
+        QCOMPARE(m.CsvFolder(), ToNativePath(dir));
+        QCOMPARE(m.StsBarWave()->PanelText(0), dir);
+        QCOMPARE(m.CsvFileCount(), 3);
+        QCOMPARE(m.CsvFileNo(), 1);
+        QCOMPARE(m.CmbBoxCsvFile()->currentIndex(), 0);
         QCOMPARE(m.CurrentWave().samples.t.front(), 1000.0);
         QVERIFY(f.chooserInitials.empty());  // no folder dialog
         // The chart is suspended as by the open command and comes back 1 s after the drawing.
-        QVERIFY(!m.ChtWave->isEnabled());
-        QCOMPARE(m.TimToolTip->interval(), 1000);
-        QVERIFY(m.TimToolTip->isActive());
+        QVERIFY(!m.ChtWave()->isEnabled());
+        QCOMPARE(m.TimToolTip()->interval(), 1000);
+        QVERIFY(m.TimToolTip()->isActive());
 
         // The open folder dropped again is not read again.
         WriteFile(dir, "000004.csv", ZoomWeld(4000));
-        m.BitBtnNext->click();
+        m.BitBtnNext()->click();
         QVERIFY(Drop(m, dir + "/"));
-        QCOMPARE(m.CsvFileCount, 3);
-        QCOMPARE(m.CsvFileNo, 2);
+        QCOMPARE(m.CsvFileCount(), 3);
+        QCOMPARE(m.CsvFileNo(), 2);
         QVERIFY(ShownErrors().empty());
     }
 
@@ -98,27 +98,27 @@ class DropTest : public QObject {
         TFormWeldMain& m = f.main();
         const QString dir = WeldFolder(f, "log");
         QVERIFY(Drop(m, dir + "/000002.csv"));
-        QCOMPARE(m.CsvFolder, ToNativePath(dir));
-        QCOMPARE(m.CsvFileCount, 3);
-        QCOMPARE(m.CsvFileNo, 2);
-        QCOMPARE(m.CmbBoxCsvFile->currentText(), QString("000002.csv"));
+        QCOMPARE(m.CsvFolder(), ToNativePath(dir));
+        QCOMPARE(m.CsvFileCount(), 3);
+        QCOMPARE(m.CsvFileNo(), 2);
+        QCOMPARE(m.CmbBoxCsvFile()->currentText(), QString("000002.csv"));
         QCOMPARE(m.CurrentWave().samples.t.front(), 2000.0);
-        QVERIFY(m.BitBtnPrev->isEnabled() && m.BitBtnNext->isEnabled());
+        QVERIFY(m.BitBtnPrev()->isEnabled() && m.BitBtnNext()->isEnabled());
 
         // Another file of the open folder: selected, like a step; a zoom stays.
         m.TimToolTipTimer();
         Wheel(m, 300, 2);
         const TimeSpan zoomed = Visible(m);
         QVERIFY(Drop(m, dir + "/000003.csv"));
-        QCOMPARE(m.CsvFileNo, 3);
+        QCOMPARE(m.CsvFileNo(), 3);
         QCOMPARE(m.CurrentWave().samples.t.front(), 3000.0);
         QCOMPARE(Visible(m), zoomed);
 
         // A file added since the open: the folder is read again to list it.
         WriteFile(dir, "000004.csv", ZoomWeld(4000));
         QVERIFY(Drop(m, dir + "/000004.csv"));
-        QCOMPARE(m.CsvFileCount, 4);
-        QCOMPARE(m.CsvFileNo, 4);
+        QCOMPARE(m.CsvFileCount(), 4);
+        QCOMPARE(m.CsvFileNo(), 4);
         QCOMPARE(m.CurrentWave().samples.t.front(), 4000.0);
 
         // A wave file of another folder opens that folder at it, at home.
@@ -127,8 +127,8 @@ class DropTest : public QObject {
         Wheel(m, 300, 2);
         QVERIFY(Drop(m, {QUrl("https://example.invalid/x.csv"),
                          QUrl::fromLocalFile(other + "/000003.csv")}));
-        QCOMPARE(m.CsvFolder, ToNativePath(other));
-        QCOMPARE(m.CsvFileNo, 3);
+        QCOMPARE(m.CsvFolder(), ToNativePath(other));
+        QCOMPARE(m.CsvFileNo(), 3);
         QVERIFY(!m.View().Zoomed());
         QVERIFY(ShownErrors().empty());
     }
@@ -138,7 +138,7 @@ class DropTest : public QObject {
         TFormWeldMain& m = f.main();
         const QString dir = WeldFolder(f, "log");
         f.openFolder(dir);
-        m.BitBtnNext->click();
+        m.BitBtnNext()->click();
         const Shown before = Now(m);
 
         const QString other = WeldFolder(f, "other");  // wave files beside the wrong one
@@ -175,10 +175,10 @@ class DropTest : public QObject {
         const QString dir = WeldFolder(f, "log");
         m.EnableMainControls(false);  // as while the overlay loads
         Drop(m, dir);
-        QCOMPARE(m.CsvFileCount, 0);
+        QCOMPARE(m.CsvFileCount(), 0);
         m.EnableMainControls(true);
         QVERIFY(Drop(m, dir));
-        QCOMPARE(m.CsvFileCount, 3);
+        QCOMPARE(m.CsvFileCount(), 3);
     }
 
     void waveFileOnTheCommandLineOpensItsFolderAtIt() {
@@ -193,9 +193,9 @@ class DropTest : public QObject {
         int fileNo = 0;
         std::string folder;
         o.onRunning = [&](TFormWeldMain& m) {
-            fileNo = m.CsvFileNo;
-            folder = m.CsvFolder;
-            m.BtnExit->click();
+            fileNo = m.CsvFileNo();
+            folder = m.CsvFolder();
+            m.BtnExit()->click();
         };
         QCOMPARE(RunVarmonix(o), 0);
         QCOMPARE(fileNo, 3);

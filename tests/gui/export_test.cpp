@@ -3,6 +3,7 @@
 // menu of the scale columns, and saves that fail.
 #include <QAction>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -21,11 +22,11 @@ namespace {
 
 // Answers the window's save dialog with `path`, noting what it suggested.
 void AnswerSave(TFormWeldMain& m, const QString& path, QString* suggested = nullptr) {
-    m.savePathChooser = [path, suggested](QWidget*, const QString&, const QString&,
-                                          const std::string& s) -> std::optional<std::string> {
+    m.SetSavePathChooser([path, suggested](QWidget*, const QString&, const QString&,
+                                           const std::string& s) -> std::optional<std::string> {
         if (suggested) *suggested = FromNativePath(s);
         return ToNativePath(path);
-    };
+    });
 }
 
 // The times of the data lines of an exported CSV.
@@ -92,11 +93,11 @@ class ExportTest : public QObject {
         QCOMPARE(copied.convertToFormat(QImage::Format_RGB32),
                  ChartImage(m).convertToFormat(QImage::Format_RGB32));
         // A file button, hidden for the picture, keeps the focus it had.
-        QVERIFY(m.BitBtnNext->isEnabled());
-        m.BitBtnNext->setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(m.BitBtnNext));
+        QVERIFY(m.BitBtnNext()->isEnabled());
+        m.BitBtnNext()->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(m.BitBtnNext()));
         m.RunCommand(ViewerCommand::CopyPicture);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(m.BitBtnNext));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(m.BitBtnNext()));
 
         const QString out = f.tempPath("weld.png");
         QString suggested;
@@ -104,6 +105,32 @@ class ExportTest : public QObject {
         Key(m, Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(suggested, f.tempPath("log/000001.png"));
         QCOMPARE(QImage(out).size(), ChartPictureSize(m));
+    }
+
+    void aSelectedFileThatCannotBeReadNamesNothing() {
+        MainFixture f(ZoomSettings());
+        OpenWelds(f, 3);
+        TFormWeldMain& m = f.main();
+        m.BitBtnNext()->click();
+        const QImage drawn = ChartImage(m);
+        QVERIFY(QFile::remove(f.tempPath("log/000003.csv")));
+        m.BitBtnNext()->click();
+        QCOMPARE(m.CsvFileNo(), 3);
+        QCOMPARE(m.CmbBoxCsvFile()->currentText(), QString("000003.csv"));
+
+        // Picture and data are named after weld 2, which is what is drawn.
+        const QString out = f.tempPath("weld.png");
+        QString suggested;
+        AnswerSave(m, out, &suggested);
+        m.RunCommand(ViewerCommand::SavePicture);
+        QCOMPARE(suggested, f.tempPath("log/000002.png"));
+        AnswerSave(m, f.tempPath("weld.csv"), &suggested);
+        m.RunCommand(ViewerCommand::ExportData);
+        QCOMPARE(suggested, f.tempPath("log/000002_samples.csv"));
+        QCOMPARE(FileLines(f.tempPath("weld.csv")).size(), 1 + 501);
+        // The picture, its caption too, is the one of weld 2.
+        QCOMPARE(ChartImage(m), drawn);
+        QVERIFY(ShownErrors().empty());
     }
 
     void theMenuOfTheScaleColumnsOffersTheExports() {
@@ -115,8 +142,8 @@ class ExportTest : public QObject {
         QCOMPARE(menu->actions()[1]->text(), QString("Save picture..."));
         QCOMPARE(menu->actions()[2]->text(), QString("Export data..."));
         QVERIFY(!menu->actions()[2]->isEnabled());  // nothing drawn yet
-        QCOMPARE(m.PnlBaseLelfAxisHor->contextMenuPolicy(), Qt::CustomContextMenu);
-        QCOMPARE(m.PnlBaseRightAxisHor->contextMenuPolicy(), Qt::CustomContextMenu);
+        QCOMPARE(m.PnlBaseLelfAxisHor()->contextMenuPolicy(), Qt::CustomContextMenu);
+        QCOMPARE(m.PnlBaseRightAxisHor()->contextMenuPolicy(), Qt::CustomContextMenu);
 
         OpenWelds(f, 1);
         const QString out = f.tempPath("menu.csv");

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "analysis/ui/metrics_panel.h"
 #include "app/ui/status_bar.h"
 #include "common/ui/qt_text.h"
 #include "display/ui/wave_chart.h"
@@ -40,26 +41,26 @@ class FolderTest : public QObject {
         f.openFolder(dir);
         QCOMPARE(f.lastCaption, QString("Browse Folders"));
         QCOMPARE(f.lastInstruction, QString("Please choose the folder of the simple data log."));
-        QCOMPARE(m.CmbBoxCsvFile->count(), 3);
-        QCOMPARE(m.CmbBoxCsvFile->itemText(0), QString("A.CSV"));
-        QCOMPARE(m.CmbBoxCsvFile->itemText(1), QString("b.csv"));
-        QCOMPARE(m.CmbBoxCsvFile->itemText(2), QString("c.csv"));
-        QCOMPARE(m.CmbBoxCsvFile->currentIndex(), 0);
-        QCOMPARE(m.CsvFileNo, 1);
-        QCOMPARE(m.CsvFileCount, 3);
-        QCOMPARE(m.StsBarWave->PanelText(0), dir);
+        QCOMPARE(m.CmbBoxCsvFile()->count(), 3);
+        QCOMPARE(m.CmbBoxCsvFile()->itemText(0), QString("A.CSV"));
+        QCOMPARE(m.CmbBoxCsvFile()->itemText(1), QString("b.csv"));
+        QCOMPARE(m.CmbBoxCsvFile()->itemText(2), QString("c.csv"));
+        QCOMPARE(m.CmbBoxCsvFile()->currentIndex(), 0);
+        QCOMPARE(m.CsvFileNo(), 1);
+        QCOMPARE(m.CsvFileCount(), 3);
+        QCOMPARE(m.StsBarWave()->PanelText(0), dir);
         QCOMPARE(m.SeriesAt(0)->Count(), size_t(1));
         QCOMPARE(m.SeriesAt(0)->YValue(0), 200.0);
         QCOMPARE(m.TitleLabel(0)->text(), QString("CurrentActual"));
-        QVERIFY(!m.BitBtnRewd->isEnabled() && !m.BitBtnPrev->isEnabled());
-        QVERIFY(m.BitBtnNext->isEnabled() && m.BitBtnFfwd->isEnabled() &&
-                m.CmbBoxCsvFile->isEnabled());
-        QVERIFY(m.BtnOpen->isEnabled() && m.BtnDisp->isEnabled());
-        QVERIFY(!m.ChtWave->isEnabled());
-        QCOMPARE(m.TimToolTip->interval(), 1000);  // chart back a second after the first drawing
+        QVERIFY(!m.BitBtnRewd()->isEnabled() && !m.BitBtnPrev()->isEnabled());
+        QVERIFY(m.BitBtnNext()->isEnabled() && m.BitBtnFfwd()->isEnabled() &&
+                m.CmbBoxCsvFile()->isEnabled());
+        QVERIFY(m.BtnOpen()->isEnabled() && m.BtnDisp()->isEnabled());
+        QVERIFY(!m.ChtWave()->isEnabled());
+        QCOMPARE(m.TimToolTip()->interval(), 1000);  // chart back a second after the first drawing
 
-        m.BitBtnNext->click();
-        QCOMPARE(m.CsvFileNo, 2);
+        m.BitBtnNext()->click();
+        QCOMPARE(m.CsvFileNo(), 2);
         QCOMPARE(m.SeriesAt(0)->Count(), size_t(2));
         // Row 1 file: Japanese names shown as the English titles, units from the header.
         QCOMPARE(m.TitleLabel(0)->text(), QString("CurrentSet"));
@@ -67,35 +68,35 @@ class FolderTest : public QObject {
         QCOMPARE(m.UnitLabel(2)->text(), QString("m/min"));
         // Wire feed 4.0 is drawn on the current scale: 4 * 600 / 100.
         QCOMPARE(m.SeriesAt(2)->YValue(0), 24.0);
-        QVERIFY(m.BitBtnRewd->isEnabled() && m.BitBtnNext->isEnabled());
+        QVERIFY(m.BitBtnRewd()->isEnabled() && m.BitBtnNext()->isEnabled());
 
-        m.BitBtnNext->click();
-        QCOMPARE(m.CsvFileNo, 3);
-        QCOMPARE(m.CmbBoxCsvFile->currentIndex(), 2);
+        m.BitBtnNext()->click();
+        QCOMPARE(m.CsvFileNo(), 3);
+        QCOMPARE(m.CmbBoxCsvFile()->currentIndex(), 2);
         QCOMPARE(m.SeriesAt(0)->Count(), size_t(3));
         QCOMPARE(m.CurrentWave().sampleCode, uint8_t(1));  // 100 ms sampling
-        QVERIFY(!m.BitBtnNext->isEnabled() && !m.BitBtnFfwd->isEnabled());
-        m.BitBtnNext->click();  // nothing past the last
-        QCOMPARE(m.CsvFileNo, 3);
+        QVERIFY(!m.BitBtnNext()->isEnabled() && !m.BitBtnFfwd()->isEnabled());
+        m.BitBtnNext()->click();  // nothing past the last
+        QCOMPARE(m.CsvFileNo(), 3);
 
-        m.BitBtnRewd->click();
-        QCOMPARE(m.CsvFileNo, 1);
+        m.BitBtnRewd()->click();
+        QCOMPARE(m.CsvFileNo(), 1);
         QCOMPARE(m.SeriesAt(0)->Count(), size_t(1));
-        m.BitBtnFfwd->click();
-        QCOMPARE(m.CsvFileNo, 3);
-        m.BitBtnPrev->click();
-        QCOMPARE(m.CsvFileNo, 2);
+        m.BitBtnFfwd()->click();
+        QCOMPARE(m.CsvFileNo(), 3);
+        m.BitBtnPrev()->click();
+        QCOMPARE(m.CsvFileNo(), 2);
 
         // A pick in the list draws that file.
-        m.CmbBoxCsvFile->setCurrentIndex(0);
-        emit m.CmbBoxCsvFile->activated(0);
-        QCOMPARE(m.CsvFileNo, 1);
+        m.CmbBoxCsvFile()->setCurrentIndex(0);
+        emit m.CmbBoxCsvFile()->activated(0);
+        QCOMPARE(m.CsvFileNo(), 1);
         QCOMPARE(m.SeriesAt(0)->Count(), size_t(1));
-        m.CmbBoxCsvFile->setCurrentIndex(1);
-        emit m.CmbBoxCsvFile->activated(1);
-        QCOMPARE(m.CsvFileNo, 2);
-        QVERIFY(m.BitBtnRewd->isEnabled() && m.BitBtnPrev->isEnabled() &&
-                m.BitBtnNext->isEnabled() && m.BitBtnFfwd->isEnabled());
+        m.CmbBoxCsvFile()->setCurrentIndex(1);
+        emit m.CmbBoxCsvFile()->activated(1);
+        QCOMPARE(m.CsvFileNo(), 2);
+        QVERIFY(m.BitBtnRewd()->isEnabled() && m.BitBtnPrev()->isEnabled() &&
+                m.BitBtnNext()->isEnabled() && m.BitBtnFfwd()->isEnabled());
         QVERIFY(ShownErrors().empty());
     }
 
@@ -105,19 +106,19 @@ class FolderTest : public QObject {
         const QString dir = f.makeFolder("log");
         WriteThree(dir);
         f.openFolder(dir);
-        QCOMPARE(m.CsvFileCount, 3);
-        m.BitBtnNext->click();
+        QCOMPARE(m.CsvFileCount(), 3);
+        m.BitBtnNext()->click();
         WriteFile(dir, "d.csv", WaveFile("Time[msec]", kRow0En, {{0, 1, 1, 1}}));
         f.openFolder(dir);
         QCOMPARE(f.chooserInitials.back(), ToNativePath(dir));  // opens on the current folder
-        QCOMPARE(m.CsvFileCount, 3);
-        QCOMPARE(m.CmbBoxCsvFile->count(), 3);
-        QCOMPARE(m.CsvFileNo, 2);  // and nothing was redrawn
+        QCOMPARE(m.CsvFileCount(), 3);
+        QCOMPARE(m.CmbBoxCsvFile()->count(), 3);
+        QCOMPARE(m.CsvFileNo(), 2);  // and nothing was redrawn
         // Cancelling the chooser changes nothing either.
         f.chooserAnswers.push_back(std::nullopt);
-        m.BtnOpen->click();
-        QCOMPARE(m.CsvFileNo, 2);
-        QCOMPARE(m.TimToolTip->interval(), 100);
+        m.BtnOpen()->click();
+        QCOMPARE(m.CsvFileNo(), 2);
+        QCOMPARE(m.TimToolTip()->interval(), 100);
     }
 
     void foldersWithoutWaveFilesAreReported() {
@@ -126,7 +127,7 @@ class FolderTest : public QObject {
         const QString good = f.makeFolder("good");
         WriteThree(good);
         f.openFolder(good);
-        QCOMPARE(m.CsvFileCount, 3);
+        QCOMPARE(m.CsvFileCount(), 3);
 
         const QString none = f.makeFolder("none");
         WriteFile(none, "readme.txt", "x");
@@ -150,10 +151,10 @@ class FolderTest : public QObject {
         QCOMPARE(text, QString("The simpledata log file could not open."));
 
         // The previous folder stays open and usable.
-        QCOMPARE(m.StsBarWave->PanelText(0), good);
-        QCOMPARE(m.CmbBoxCsvFile->count(), 3);
-        m.BitBtnNext->click();
-        QCOMPARE(m.CsvFileNo, 2);
+        QCOMPARE(m.StsBarWave()->PanelText(0), good);
+        QCOMPARE(m.CmbBoxCsvFile()->count(), 3);
+        m.BitBtnNext()->click();
+        QCOMPARE(m.CsvFileNo(), 2);
         QCOMPARE(m.SeriesAt(0)->Count(), size_t(2));
     }
 
@@ -163,15 +164,24 @@ class FolderTest : public QObject {
         const QString dir = f.makeFolder("log");
         WriteThree(dir);
         f.openFolder(dir);
-        m.BitBtnNext->click();
+        m.BitBtnNext()->click();
         QCOMPARE(m.SeriesAt(0)->Count(), size_t(2));
         QVERIFY(QFile::remove(QDir(dir).filePath("c.csv")));
-        m.BitBtnNext->click();
-        QCOMPARE(m.CsvFileNo, 3);
-        QCOMPARE(m.CmbBoxCsvFile->currentIndex(), 2);
+        m.BitBtnNext()->click();
+        QCOMPARE(m.CsvFileNo(), 3);
+        QCOMPARE(m.CmbBoxCsvFile()->currentIndex(), 2);
         QCOMPARE(m.SeriesAt(0)->Count(), size_t(2));  // previous traces stay
-        QVERIFY(m.BitBtnNext->isEnabled());           // buttons keep their state
+        QVERIFY(m.BitBtnNext()->isEnabled());         // buttons keep their state
+        // The window names the weld it shows, without a message box.
+        QCOMPARE(m.DrawnFileName(), std::string("b.csv"));
+        QCOMPARE(m.PnlMetrics()->Note()->text(), QString("c.csv cannot be read; b.csv is shown"));
         QVERIFY(ShownErrors().empty());
+        // Drawn again, the note is the one of the figures.
+        const QString note = m.PnlMetrics()->Note()->text();
+        m.BitBtnPrev()->click();
+        QCOMPARE(m.CsvFileNo(), 2);
+        QVERIFY(m.PnlMetrics()->Note()->text() != note);
+        QVERIFY(!m.PnlMetrics()->Note()->text().contains("cannot be read"));
     }
 
     void nonAsciiFolderAndNamesShowCorrectly() {
@@ -180,8 +190,8 @@ class FolderTest : public QObject {
         const QString dir = f.makeFolder("溶接ログ 2026");
         WriteFile(dir, "溶接001.csv", WaveFile("時間[msec]", kRow1, {{0, 100, 20, 4}}));
         f.openFolder(dir);
-        QCOMPARE(m.StsBarWave->PanelText(0), dir);
-        QCOMPARE(m.CmbBoxCsvFile->itemText(0), QString("溶接001.csv"));
+        QCOMPARE(m.StsBarWave()->PanelText(0), dir);
+        QCOMPARE(m.CmbBoxCsvFile()->itemText(0), QString("溶接001.csv"));
         QCOMPARE(m.SeriesAt(0)->Count(), size_t(1));
     }
 
@@ -191,7 +201,7 @@ class FolderTest : public QObject {
         const QString dir = f.makeFolder("log");
         WriteThree(dir);
         m.OpenDataLogFolder(ToNativePath(dir));
-        QCOMPARE(m.CsvFileCount, 3);
+        QCOMPARE(m.CsvFileCount(), 3);
         QVERIFY(f.chooserInitials.empty());
     }
 };

@@ -111,7 +111,16 @@ QString MainFixture::makeFolder(const QString& name) const {
 
 void MainFixture::openFolder(const QString& folder) {
     chooserAnswers.push_back(ToNativePath(folder));
-    main().BtnOpen->click();
+    main().BtnOpen()->click();
+}
+
+void OpenWeldFolder(MainFixture& f, int count, const std::function<QByteArray(int n)>& weld) {
+    const QString dir = f.makeFolder("log");
+    for (int n = 1; n <= count; ++n)
+        WriteFile(dir, QString("%1.csv").arg(n, 6, 10, QChar('0')), weld(n));
+    f.openFolder(dir);
+    QCOMPARE(f.main().CsvFileCount(), count);
+    f.main().TimToolTipTimer();
 }
 
 }  // namespace vx::test

@@ -76,4 +76,8 @@ class MainFixture {
     std::unique_ptr<AppWindows> windows_;
 };
 
+// Opens a folder "log" of `count` welds 000001.csv... made by `weld(n)`, and
+// lets the chart take the mouse, as it does a second after the open.
+void OpenWeldFolder(MainFixture& f, int count, const std::function<QByteArray(int n)>& weld);
+
 }  // namespace vx::test

@@ -41,23 +41,23 @@ class KeysTest : public QObject {
         };
         for (const auto& s : steps) {
             Key(m, s.key, s.mods);
-            QCOMPARE(m.CsvFileNo, s.fileNo);
-            QCOMPARE(m.CmbBoxCsvFile->currentIndex(), s.fileNo - 1);
+            QCOMPARE(m.CsvFileNo(), s.fileNo);
+            QCOMPARE(m.CmbBoxCsvFile()->currentIndex(), s.fileNo - 1);
             QCOMPARE(m.CurrentWave().samples.t.front(), 1000.0 * s.fileNo);  // that weld drawn
         }
         // The keys work wherever the focus is, also in the file list.
-        m.CmbBoxCsvFile->setFocus();
+        m.CmbBoxCsvFile()->setFocus();
         Key(m, Qt::Key_PageUp);
-        QCOMPARE(m.CsvFileNo, 2);
+        QCOMPARE(m.CsvFileNo(), 2);
         // While the buttons are disabled (busy), the keys do nothing either.
         m.EnableMainControls(false);
         Key(m, Qt::Key_PageDown);
         Key(m, Qt::Key_End, Qt::ControlModifier);
-        QCOMPARE(m.CsvFileNo, 2);
+        QCOMPARE(m.CsvFileNo(), 2);
         m.EnableMainControls(true);
         m.UpdateFileButtons();
         Key(m, Qt::Key_PageDown);
-        QCOMPARE(m.CsvFileNo, 3);
+        QCOMPARE(m.CsvFileNo(), 3);
     }
 
     void aSingleFileHasNoStepKeys() {
@@ -66,7 +66,7 @@ class KeysTest : public QObject {
         TFormWeldMain& m = f.main();
         QVERIFY(Activate(m));
         for (Qt::Key k : {Qt::Key_PageDown, Qt::Key_PageUp}) Key(m, k);
-        QCOMPARE(m.CsvFileNo, 1);
+        QCOMPARE(m.CsvFileNo(), 1);
     }
 
     void menuKeysRunTheirCommands() {

@@ -18,10 +18,10 @@ class LanguageTest : public QObject {
         MainFixture f("[VIEW]\r\nLANGUAGE=ja\r\n");
         TFormWeldMain& m = f.main();
         QCOMPARE(m.windowTitle(), QString("溶接波形表示"));
-        QCOMPARE(m.BtnOpen->text(), QString("開く"));
-        QCOMPARE(m.BtnDisp->text(), QString("表示設定"));
-        QCOMPARE(m.BtnExit->text(), QString("終了"));
-        QCOMPARE(m.PnlMetrics->Label(0)->text(), QString("アーク時間"));
+        QCOMPARE(m.BtnOpen()->text(), QString("開く"));
+        QCOMPARE(m.BtnDisp()->text(), QString("表示設定"));
+        QCOMPARE(m.BtnExit()->text(), QString("終了"));
+        QCOMPARE(m.PnlMetrics()->Label(0)->text(), QString("アーク時間"));
         QCOMPARE(LangOffset, 0);
         QVERIFY(FormWeldWaveSet);
         QCOMPARE(FormWeldWaveSet->windowTitle(), QString("波形表示設定"));
@@ -40,7 +40,7 @@ class LanguageTest : public QObject {
     void englishByDefaultAndForOtherValues() {
         for (const QString& ini : {QString(), QString("[VIEW]\r\nLANGUAGE=de\r\n")}) {
             MainFixture f(ini);
-            QCOMPARE(f.main().BtnOpen->text(), QString("Open"));
+            QCOMPARE(f.main().BtnOpen()->text(), QString("Open"));
             QCOMPARE(LangOffset, 1000);
         }
     }

@@ -33,13 +33,13 @@ QByteArray Constant(double amps, double volts, double feed) {
 
 QStringList PanelValues(TFormWeldMain& m) {
     QStringList v;
-    for (int r = 0; r < kPanelRows; ++r) v << m.PnlMetrics->Value(r)->text();
+    for (int r = 0; r < kPanelRows; ++r) v << m.PnlMetrics()->Value(r)->text();
     return v;
 }
 
 // The analysis settings, from the panel's button.
 bool RunAnalysisDialog(TFormWeldMain& m, const std::function<void(TFormAnalysisSet&)>& act) {
-    return RunDialog<TFormAnalysisSet>(m.PnlMetrics->SettingsButton(), act);
+    return RunDialog<TFormAnalysisSet>(m.PnlMetrics()->SettingsButton(), act);
 }
 
 }  // namespace
@@ -52,8 +52,8 @@ class MetricsPanelTest : public QObject {
     void showsTheDrawnWeldAndFollowsTheSteps() {
         MainFixture f;
         TFormWeldMain& m = f.main();
-        QCOMPARE(m.PnlMetrics->Label(0)->text(), QString("Arc time"));
-        QCOMPARE(m.PnlMetrics->Label(7)->text(), QString("Arc breaks"));
+        QCOMPARE(m.PnlMetrics()->Label(0)->text(), QString("Arc time"));
+        QCOMPARE(m.PnlMetrics()->Label(7)->text(), QString("Arc breaks"));
         QCOMPARE(PanelValues(m), QStringList(kPanelRows, QString()));  // nothing drawn yet
 
         const QString dir = f.makeFolder("log");
@@ -63,22 +63,22 @@ class MetricsPanelTest : public QObject {
         // 1 s at 200 A and 20 V: 4 kW, 4 kJ; 6 m/min for 1 s is 0.1 m.
         QCOMPARE(PanelValues(m), (QStringList{"1.00 s", "200.0 A", "20.0 V", "6.00 m/min",
                                               "4.00 kW", "4.00 kJ", "0.10 m", "0"}));
-        m.BitBtnNext->click();
+        m.BitBtnNext()->click();
         QCOMPARE(PanelValues(m), (QStringList{"1.00 s", "100.0 A", "10.0 V", "3.00 m/min",
                                               "1.00 kW", "1.00 kJ", "0.05 m", "0"}));
 
         // A file that cannot be drawn leaves the figures of the drawn one.
         WriteFile(dir, "2.csv", "two,fields\r\n");  // no proper header
-        m.BitBtnPrev->click();
-        m.BitBtnNext->click();
-        QCOMPARE(m.PnlMetrics->Value(1)->text(), QString("200.0 A"));
+        m.BitBtnPrev()->click();
+        m.BitBtnNext()->click();
+        QCOMPARE(m.PnlMetrics()->Value(1)->text(), QString("200.0 A"));
     }
 
     void sampleFolderFillsThePanelWithEachWeldsFigures() {
         MainFixture f;
         TFormWeldMain& m = f.main();
         f.openFolder(QString(VX_TEST_DATA) + "/../../examples/datalog");
-        QVERIFY(m.CsvFileCount > 1);
+        QVERIFY(m.CsvFileCount() > 1);
         QStringList seen;
         for (int i = 0; i < 2; ++i) {
             QVERIFY(m.CurrentWave().loaded);
@@ -88,10 +88,10 @@ class MetricsPanelTest : public QObject {
             for (const std::string& v : MetricsPanelValues(expected))
                 want << QString::fromStdString(v);
             QCOMPARE(PanelValues(m), want);
-            QVERIFY(m.PnlMetrics->Value(0)->text().endsWith(" s"));
-            QVERIFY(m.PnlMetrics->Value(0)->text() != "0.00 s");  // a real weld burns
+            QVERIFY(m.PnlMetrics()->Value(0)->text().endsWith(" s"));
+            QVERIFY(m.PnlMetrics()->Value(0)->text() != "0.00 s");  // a real weld burns
             seen << PanelValues(m).join('|');
-            m.BitBtnNext->click();
+            m.BitBtnNext()->click();
         }
         QVERIFY(seen[0] != seen[1]);
     }
@@ -102,7 +102,7 @@ class MetricsPanelTest : public QObject {
         const QString dir = f.makeFolder("log");
         WriteFile(dir, "1.csv", Constant(200, 20, 6));
         f.openFolder(dir);
-        QCOMPARE(m.PnlMetrics->Value(0)->text(), QString("1.00 s"));
+        QCOMPARE(m.PnlMetrics()->Value(0)->text(), QString("1.00 s"));
 
         bool stayedOpen = false;
         QString message;
@@ -122,8 +122,8 @@ class MetricsPanelTest : public QObject {
         QVERIFY(stayedOpen);
         QCOMPARE(message, QString("Thermal efficiency\nEnter a number above 0 and at most 1."));
         QCOMPARE(m.Analysis().arcThreshold, 250.0);
-        QCOMPARE(m.PnlMetrics->Value(0)->text(), QString("0.00 s"));
-        QCOMPARE(m.PnlMetrics->Value(1)->text(), QString("-"));
+        QCOMPARE(m.PnlMetrics()->Value(0)->text(), QString("0.00 s"));
+        QCOMPARE(m.PnlMetrics()->Value(1)->text(), QString("-"));
 
         QFile ini(f.iniPath());
         QVERIFY(ini.open(QIODevice::ReadOnly));

@@ -55,8 +55,8 @@ void CompareWithDump(TFormWeldMain& m, const std::string& path, const std::strin
                      m.ScaleLabel(k, s)->text());
     }
     const json& time = d["axes"]["time"];
-    QCOMPARE(time[0].get<double>(), m.ChtWave->BottomAxis().Minimum());
-    QCOMPARE(time[1].get<double>(), m.ChtWave->BottomAxis().Maximum());
+    QCOMPARE(time[0].get<double>(), m.ChtWave()->BottomAxis().Minimum());
+    QCOMPARE(time[1].get<double>(), m.ChtWave()->BottomAxis().Maximum());
 
     const auto rows = InTimeOrder(d["samples"]);
     QCOMPARE(rows.size(), w.size());
@@ -102,12 +102,12 @@ class ModelTest : public QObject {
         CopyCsvFiles(root + "/examples/datalog", dir);
         CopyCsvFiles(QString(VX_TEST_DATA), dir);
         f.openFolder(dir);
-        QVERIFY(m.CsvFileCount >= 14);
+        QVERIFY(m.CsvFileCount() >= 14);
         const std::string settings = ToNativePath(f.iniPath());
-        for (int n = 1; n <= m.CsvFileCount; ++n) {
-            if (n > 1) m.BitBtnNext->click();
-            QCOMPARE(m.CsvFileNo, n);
-            const std::string path = ToNativePath(dir + "/" + m.CmbBoxCsvFile->itemText(n - 1));
+        for (int n = 1; n <= m.CsvFileCount(); ++n) {
+            if (n > 1) m.BitBtnNext()->click();
+            QCOMPARE(m.CsvFileNo(), n);
+            const std::string path = ToNativePath(dir + "/" + m.CmbBoxCsvFile()->itemText(n - 1));
             CompareWithDump(m, path, settings);
             if (QTest::currentTestFailed()) {
                 qWarning("differs for %s", path.c_str());
@@ -134,7 +134,7 @@ class ModelTest : public QObject {
         f.openFolder(dir);
         const std::string settings = ToNativePath(f.iniPath());
         for (int n = 1; n <= 2; ++n) {
-            if (n > 1) m.BitBtnNext->click();
+            if (n > 1) m.BitBtnNext()->click();
             QCOMPARE(m.CurrentWave().size(), size_t(150000));
             CompareWithDump(m, ToNativePath(dir + QStringLiteral("/00000%1.csv").arg(n)), settings);
             const WeldMetrics expected =
@@ -161,8 +161,8 @@ class ModelTest : public QObject {
         f.openFolder(dir);
         QCOMPARE(m.CurrentWave().size(), size_t(2));
         QVERIFY(QFile::remove(dir + "/000002.csv"));
-        m.BitBtnNext->click();
-        QCOMPARE(m.CsvFileNo, 2);
+        m.BitBtnNext()->click();
+        QCOMPARE(m.CsvFileNo(), 2);
         QCOMPARE(m.CurrentWave().size(), size_t(2));
         QCOMPARE(m.CurrentWave().samples.y1[1], 110.0);
         QCOMPARE(m.SeriesAt(0)->Count(), size_t(2));

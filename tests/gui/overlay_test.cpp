@@ -26,11 +26,7 @@ QString MakeWeldFolder(MainFixture& f, const QString& name, int count) {
     return folder;
 }
 
-void OpenWelds(MainFixture& f, int count) {
-    f.openFolder(MakeWeldFolder(f, "log", count));
-    QCOMPARE(f.main().CsvFileCount, count);
-    f.main().TimToolTipTimer();
-}
+void OpenWelds(MainFixture& f, int count) { OpenWeldFolder(f, count, WeldFile); }
 
 // Ticks the overlay in the dialog, chooses the welds and confirms. `from` and
 // `to` fill the range edits; a list is given as `to` with `from` null.
@@ -127,27 +123,28 @@ class OverlayTest : public QObject {
         }
         for (int slot = 1; slot <= welds.size(); ++slot) {
             const int n = welds[slot - 1];
-            QCOMPARE(m.MultiNo[slot - 1], n);
+            QCOMPARE(m.MultiNo()[slot - 1], n);
             QCOMPARE(Overlay(m, 1, slot)->YValue(1), 100.0 * n + 1);
             QCOMPARE(Overlay(m, 2, slot)->YValue(1), n + 0.5);
             QCOMPARE(Overlay(m, 3, slot)->YValue(1), 60.0 * n);  // rescaled onto the current scale
             QCOMPARE(Overlay(m, 3, slot)->XValue(1), 10.0);
             for (int column = 1; column <= 3; ++column) QVERIFY(Overlay(m, column, slot)->Dotted());
         }
-        QCOMPARE(m.MultiNo[welds.size()], 0);
+        QCOMPARE(m.MultiNo()[welds.size()], 0);
         // The current weld is drawn as before, and the commands are back.
         QCOMPARE(m.SeriesAt(0)->Count(), size_t(WeldSamples(1)));
         QCOMPARE(m.SeriesAt(2)->YValue(0), 60.0);
-        QVERIFY(m.BtnOpen->isEnabled() && m.BtnDisp->isEnabled() && m.CmbBoxCsvFile->isEnabled());
-        QVERIFY(m.BitBtnNext->isEnabled() && !m.BitBtnPrev->isEnabled());
-        QVERIFY(m.TimToolTip->isActive());
+        QVERIFY(m.BtnOpen()->isEnabled() && m.BtnDisp()->isEnabled() &&
+                m.CmbBoxCsvFile()->isEnabled());
+        QVERIFY(m.BitBtnNext()->isEnabled() && !m.BitBtnPrev()->isEnabled());
+        QVERIFY(m.TimToolTip()->isActive());
     }
 
     void hiddenTraceKeepsItsOverlayHidden() {
         MainFixture f(kSettings);
         OpenWelds(f, 6);
         TFormWeldMain& m = f.main();
-        m.SpdBtnExp02->click();
+        m.SpdBtnExp02()->click();
         QVERIFY(ChooseOverlay(m, nullptr, "2,3"));
         QCOMPARE(Counts(m, 2), ExpectedCounts({2, 3}));  // filled, yet hidden
         QCOMPARE(Shown(m, 2), All(false));
@@ -155,10 +152,10 @@ class OverlayTest : public QObject {
         QCOMPARE(Shown(m, 1), All(true));
         QCOMPARE(Shown(m, 3), All(true));
 
-        m.SpdBtnExp02->click();
+        m.SpdBtnExp02()->click();
         QVERIFY(m.SeriesAt(1)->Active());
         QCOMPARE(Shown(m, 2), All(true));
-        m.SpdBtnExp02->click();
+        m.SpdBtnExp02()->click();
         QVERIFY(!m.SeriesAt(1)->Active());
         QCOMPARE(Shown(m, 2), All(false));
         QCOMPARE(Shown(m, 1), All(true));
@@ -168,7 +165,7 @@ class OverlayTest : public QObject {
         MainFixture f(kSettings);
         OpenWelds(f, 6);
         TFormWeldMain& m = f.main();
-        for (QToolButton* b : {m.SpdBtnExp01, m.SpdBtnExp02, m.SpdBtnExp03}) {
+        for (QToolButton* b : {m.SpdBtnExp01(), m.SpdBtnExp02(), m.SpdBtnExp03()}) {
             b->click();
             b->click();
         }
@@ -178,9 +175,9 @@ class OverlayTest : public QObject {
         // The same after an overlay was shown and switched off again.
         QVERIFY(ChooseOverlay(m, "1", "3"));
         QVERIFY(SwitchOverlayOff(m));
-        m.SpdBtnExp01->click();
+        m.SpdBtnExp01()->click();
         QCOMPARE(Shown(m, 1), All(false));
-        m.SpdBtnExp01->click();
+        m.SpdBtnExp01()->click();
         QVERIFY(m.SeriesAt(0)->Active());
         QCOMPARE(Shown(m, 1), All(false));
     }
@@ -211,17 +208,17 @@ class OverlayTest : public QObject {
         QVERIFY(FormWeldWaveSet->ChkBoxMulti->isChecked());
 
         f.openFolder(MakeWeldFolder(f, "other", 2));
-        QCOMPARE(m.CsvFileCount, 2);
+        QCOMPARE(m.CsvFileCount(), 2);
         for (int column = 1; column <= 3; ++column) {
             QCOMPARE(Shown(m, column), All(false));
             QCOMPARE(Counts(m, column), ExpectedCounts({2, 3}));
         }
         QVERIFY(!FormWeldWaveSet->ChkBoxMulti->isChecked());
         QVERIFY(FormWeldWaveSet->ChkBoxMulti->isEnabled());
-        QVERIFY(!m.WaveSetting.Multi.Enabled);
-        QCOMPARE(m.WaveSetting.Multi.SelMode, 0);
-        QCOMPARE(m.WaveSetting.Multi.SepText, std::string());
-        QCOMPARE(m.MultiNo[0], 2);  // the numbers stay until the next OK
+        QVERIFY(!m.WaveSetting().Multi.Enabled);
+        QCOMPARE(m.WaveSetting().Multi.SelMode, 0);
+        QCOMPARE(m.WaveSetting().Multi.SepText, std::string());
+        QCOMPARE(m.MultiNo()[0], 2);  // the numbers stay until the next OK
 
         bool ticked = true, rangeEnabled = true, listEmpty = false;
         RunDisplayDialog(m, [&](TFormWeldWaveSet& d) {
@@ -245,7 +242,7 @@ class OverlayTest : public QObject {
         WriteFile(folder, "000005.csv", WeldFile(5));
         f.openFolder(folder);
         TFormWeldMain& m = f.main();
-        QCOMPARE(m.CsvFileCount, 5);
+        QCOMPARE(m.CsvFileCount(), 5);
         m.TimToolTipTimer();
         QVERIFY(ChooseOverlay(m, nullptr, "3,4,5"));
         QCOMPARE(Counts(m, 1), ExpectedCounts({3, 0, 5}));
@@ -258,9 +255,43 @@ class OverlayTest : public QObject {
         MainFixture f(kSettings);
         OpenWelds(f, 6);
         TFormWeldMain& m = f.main();
-        m.MultiNo = {9, 3, 0, 5};
+        m.SetOverlayList({9, 3, 0, 5});
         m.LoadMultiWaves();
         QCOMPARE(Counts(m, 2), ExpectedCounts({0, 3}));
+    }
+
+    void exitExportsAndTheOverviewWaitWhileOverlaysAreRead() {
+        MainFixture f(kSettings);
+        OpenWelds(f, 6);
+        TFormWeldMain& m = f.main();
+        int asked = 0;
+        m.SetSavePathChooser([&](QWidget*, const QString&, const QString&,
+                                 const std::string&) -> std::optional<std::string> {
+            ++asked;
+            return std::nullopt;
+        });
+        // Runs between two overlays, while the event loop turns.
+        bool tried = false;
+        QTimer::singleShot(0, &m, [&] {
+            tried = m.Busy();
+            m.RunCommand(ViewerCommand::Exit);
+            m.close();
+            m.RunCommand(ViewerCommand::SavePicture);
+            m.RunCommand(ViewerCommand::ExportData);
+            m.RunCommand(ViewerCommand::Overview);
+        });
+        m.SetOverlayList({2, 3, 4});
+        m.LoadMultiWaves();
+        QVERIFY(tried);
+        QVERIFY(m.isVisible());
+        QCOMPARE(asked, 0);
+        QVERIFY(!m.Overview());
+        QCOMPARE(Counts(m, 1), ExpectedCounts({2, 3, 4}));
+        // Afterwards each works again.
+        QVERIFY(!m.Busy());
+        m.RunCommand(ViewerCommand::SavePicture);
+        QCOMPARE(asked, 1);
+        QVERIFY(m.BtnOpen()->isEnabled() && m.BtnDisp()->isEnabled());
     }
 };
 

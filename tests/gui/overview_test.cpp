@@ -51,7 +51,7 @@ QString FiveWelds(const MainFixture& f, const QString& name = "log") {
 }
 
 TFormFolderOverview* OpenOverview(TFormWeldMain& m) {
-    m.PnlMetrics->OverviewButton()->click();
+    m.PnlMetrics()->OverviewButton()->click();
     return m.Overview();
 }
 
@@ -163,7 +163,7 @@ class FolderOverviewTest : public QObject {
         QTRY_VERIFY(Filled(o));
         QCOMPARE(Cell(o, 1, kColArcTime), QString("120"));
         QVERIFY(
-            RunDialog<TFormAnalysisSet>(m.PnlMetrics->SettingsButton(), [](TFormAnalysisSet& d) {
+            RunDialog<TFormAnalysisSet>(m.PnlMetrics()->SettingsButton(), [](TFormAnalysisSet& d) {
                 TypeInto(d.Edits[0], "250");  // arc threshold
                 d.BtnOk->click();
             }));
@@ -232,12 +232,12 @@ class FolderOverviewTest : public QObject {
         const QRect r = o->TblOverview->visualRect(o->Proxy()->index(row, kColFile));
         // A double click arrives as a click, then the double click.
         QTest::mouseClick(o->TblOverview->viewport(), Qt::LeftButton, {}, r.center());
-        QCOMPARE(m.CsvFileNo, 1);  // a single click only selects
+        QCOMPARE(m.CsvFileNo(), 1);  // a single click only selects
         QTest::mouseDClick(o->TblOverview->viewport(), Qt::LeftButton, {}, r.center());
-        QCOMPARE(m.CsvFileNo, 4);
-        QCOMPARE(m.CmbBoxCsvFile->currentText(), QString("000004.csv"));
+        QCOMPARE(m.CsvFileNo(), 4);
+        QCOMPARE(m.CmbBoxCsvFile()->currentText(), QString("000004.csv"));
         QCOMPARE(m.CurrentWave().size(), 14u);
-        QCOMPARE(m.PnlMetrics->Value(1)->text(), QString("200.0 A"));
+        QCOMPARE(m.PnlMetrics()->Value(1)->text(), QString("200.0 A"));
     }
 
     void aFileThatVanishedIsListedAsUnreadable() {
@@ -270,7 +270,7 @@ class FolderOverviewTest : public QObject {
         TFormWeldMain& m = f.main();
         TFormFolderOverview* o = OpenOverview(m);  // no folder yet
         QCOMPARE(o->LblStatus->text(), QString("No folder is open."));
-        const WeldWaveSetting setting = m.WaveSetting;
+        const WeldWaveSetting setting = m.WaveSetting();
         // Weld 3 takes until the test lets it go.
         o->measureOverride = [&released, setting](const std::string& path, LineList& lines) {
             if (path.size() >= 10 && path.compare(path.size() - 10, 10, "000003.csv") == 0)
@@ -288,8 +288,8 @@ class FolderOverviewTest : public QObject {
         QCOMPARE(o->LblStatus->text(), QString("Measuring: 2 of 5 welds"));
 
         // The main window goes on working meanwhile.
-        m.BitBtnNext->click();
-        QCOMPARE(m.CsvFileNo, 2);
+        m.BitBtnNext()->click();
+        QCOMPARE(m.CsvFileNo(), 2);
         QCOMPARE(m.CurrentWave().size(), 12u);
 
         o->BtnCancelFill->click();
@@ -314,7 +314,7 @@ class FolderOverviewTest : public QObject {
         } release{released};
         TFormWeldMain& m = f.main();
         TFormFolderOverview* o = OpenOverview(m);
-        const WeldWaveSetting setting = m.WaveSetting;
+        const WeldWaveSetting setting = m.WaveSetting();
         o->measureOverride = [&released, setting](const std::string& path, LineList& lines) {
             if (!released && path.size() >= 10 &&
                 path.compare(path.size() - 10, 10, "000003.csv") == 0)

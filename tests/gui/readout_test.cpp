@@ -30,7 +30,7 @@ QString Settings(const QString& time) {
 
 // Moves the mouse to pixel column x of the chart, as the platform reports it.
 void MoveOverChart(TFormWeldMain& m, int x, int y = 200) {
-    auto* plot = m.ChtWave->findChild<QWidget*>("ChtWavePlot");
+    auto* plot = m.ChtWave()->findChild<QWidget*>("ChtWavePlot");
     QVERIFY(plot);
     QMouseEvent move(QEvent::MouseMove, QPointF(x, y), plot->mapToGlobal(QPointF(x, y)),
                      Qt::NoButton, Qt::NoButton, {});
@@ -41,10 +41,10 @@ void OpenReadoutFolder(MainFixture& f) {
     const QString folder = f.makeFolder("log");
     WriteFile(folder, "000001.csv", ReadoutFile());
     f.openFolder(folder);
-    QCOMPARE(f.main().CsvFileCount, 1);
+    QCOMPARE(f.main().CsvFileCount(), 1);
     QCOMPARE(f.main().SeriesAt(0)->Count(), size_t(1000));
     f.main().TimToolTipTimer();  // the chart is back, as one second later
-    QVERIFY(f.main().ChtWave->isEnabled());
+    QVERIFY(f.main().ChtWave()->isEnabled());
 }
 
 }  // namespace
@@ -80,7 +80,7 @@ class ReadoutTest : public QObject {
         MainFixture f(Settings(time));
         OpenReadoutFolder(f);
         MoveOverChart(f.main(), x);
-        QCOMPARE(f.main().ChtWave->Hint(), hint);
+        QCOMPARE(f.main().ChtWave()->Hint(), hint);
         QVERIFY(ShownErrors().empty());
     }
 
@@ -91,24 +91,24 @@ class ReadoutTest : public QObject {
         // Drawn on the current scale: (5.5 - 2) * 60; read out as 5.50.
         QCOMPARE(m.SeriesAt(2)->YValue(123), 210.0);
         MoveOverChart(m, 150);
-        QVERIFY(m.ChtWave->Hint().endsWith("\r\n   5.50"));
+        QVERIFY(m.ChtWave()->Hint().endsWith("\r\n   5.50"));
     }
 
     void hiddenTraceGivesEmptyLine() {
         MainFixture f(Settings("0,10000"));
         OpenReadoutFolder(f);
         TFormWeldMain& m = f.main();
-        m.SpdBtnExp02->click();
+        m.SpdBtnExp02()->click();
         QVERIFY(!m.SeriesAt(1)->Active());
         MoveOverChart(m, 150);
-        QCOMPARE(m.ChtWave->Hint(), QString("1238ms\r\n 246.25\r\n\r\n   5.50"));
-        m.SpdBtnExp02->click();
+        QCOMPARE(m.ChtWave()->Hint(), QString("1238ms\r\n 246.25\r\n\r\n   5.50"));
+        m.SpdBtnExp02()->click();
         MoveOverChart(m, 150);
-        QCOMPARE(m.ChtWave->Hint(), QString("1238ms\r\n 246.25\r\n  12.30\r\n   5.50"));
-        m.SpdBtnExp01->click();
-        m.SpdBtnExp03->click();
+        QCOMPARE(m.ChtWave()->Hint(), QString("1238ms\r\n 246.25\r\n  12.30\r\n   5.50"));
+        m.SpdBtnExp01()->click();
+        m.SpdBtnExp03()->click();
         MoveOverChart(m, 150);
-        QCOMPARE(m.ChtWave->Hint(), QString("1238ms\r\n\r\n  12.30\r\n"));
+        QCOMPARE(m.ChtWave()->Hint(), QString("1238ms\r\n\r\n  12.30\r\n"));
     }
 
     void leavingTheAxisClearsTheHint() {
@@ -116,12 +116,12 @@ class ReadoutTest : public QObject {
         OpenReadoutFolder(f);
         TFormWeldMain& m = f.main();
         MoveOverChart(m, 150);
-        QVERIFY(!m.ChtWave->Hint().isEmpty());
+        QVERIFY(!m.ChtWave()->Hint().isEmpty());
         MoveOverChart(m, 40);
-        QCOMPARE(m.ChtWave->Hint(), QString());
+        QCOMPARE(m.ChtWave()->Hint(), QString());
         MoveOverChart(m, 150);
         MoveOverChart(m, 690);
-        QCOMPARE(m.ChtWave->Hint(), QString());
+        QCOMPARE(m.ChtWave()->Hint(), QString());
     }
 
     void noFileGivesTheTimeOnly() {
@@ -129,33 +129,33 @@ class ReadoutTest : public QObject {
         TFormWeldMain& m = f.main();
         m.TimToolTipTimer();
         MoveOverChart(m, 150);
-        QCOMPARE(m.ChtWave->Hint(), QString("1238ms\r\n\r\n\r\n"));
+        QCOMPARE(m.ChtWave()->Hint(), QString("1238ms\r\n\r\n\r\n"));
     }
 
     void disabledChartSetsNoHint() {
         MainFixture f(Settings("0,10000"));
         TFormWeldMain& m = f.main();
-        m.TimToolTip->stop();  // keep the suspension after show, however slow the machine
-        QVERIFY(!m.ChtWave->isEnabled());
+        m.TimToolTip()->stop();  // keep the suspension after show, however slow the machine
+        QVERIFY(!m.ChtWave()->isEnabled());
         MoveOverChart(m, 150);
         // Also through the window, the way the platform delivers a move.
-        auto* plot = m.ChtWave->findChild<QWidget*>("ChtWavePlot");
+        auto* plot = m.ChtWave()->findChild<QWidget*>("ChtWavePlot");
         QTest::mouseMove(m.windowHandle(), plot->mapTo(&m, QPoint(150, 200)));
         QTest::mouseMove(m.windowHandle(), plot->mapTo(&m, QPoint(160, 200)));
-        QCOMPARE(m.ChtWave->Hint(), QString());
+        QCOMPARE(m.ChtWave()->Hint(), QString());
 
         OpenReadoutFolder(f);
         MoveOverChart(m, 150);
-        const QString before = m.ChtWave->Hint();
+        const QString before = m.ChtWave()->Hint();
         QCOMPARE(before, QString("1238ms\r\n 246.25\r\n  12.30\r\n   5.50"));
         m.SuspendChart();
         MoveOverChart(m, 300);  // neither rewritten nor cleared
-        QCOMPARE(m.ChtWave->Hint(), before);
+        QCOMPARE(m.ChtWave()->Hint(), before);
         MoveOverChart(m, 20);
-        QCOMPARE(m.ChtWave->Hint(), before);
+        QCOMPARE(m.ChtWave()->Hint(), before);
         m.TimToolTipTimer();
         MoveOverChart(m, 20);
-        QCOMPARE(m.ChtWave->Hint(), QString());
+        QCOMPARE(m.ChtWave()->Hint(), QString());
     }
 };
 

@@ -34,8 +34,8 @@ struct TracePixel {
 
 // Where each trace crosses time t in the picture, through the chart's axes.
 std::vector<TracePixel> TracePixels(TFormWeldMain& m, double t) {
-    QCustomPlot* plot = m.ChtWave->Plot();
-    const QPoint offset = plot->mapTo(m.PnlBase, QPoint(0, 0)) - ChartPictureArea(m).topLeft();
+    QCustomPlot* plot = m.ChtWave()->Plot();
+    const QPoint offset = plot->mapTo(m.PnlBase(), QPoint(0, 0)) - ChartPictureArea(m).topLeft();
     const double values[3] = {m.CurrentWave().samples.y1.at(0), m.CurrentWave().samples.y2.at(0),
                               m.CurrentWave().map3.Map(m.CurrentWave().samples.y3.at(0))};
     std::vector<TracePixel> out;
@@ -91,19 +91,19 @@ struct ConstantFixture {
     QString file = WriteFile(dir, "000001.csv", ConstantWeld());
     ConstantFixture() {
         f.main().OpenPath(ToNativePath(file));
-        f.main().ChtWave->ReplotNow();
+        f.main().ChtWave()->ReplotNow();
     }
 };
 
 void ExpectTraces(TFormWeldMain& m, const QImage& image) {
     QCOMPARE(image.size(), ChartPictureSize(m));
     const QPoint plotAt =
-        m.ChtWave->Plot()->mapTo(m.PnlBase, QPoint(0, 0)) - ChartPictureArea(m).topLeft();
+        m.ChtWave()->Plot()->mapTo(m.PnlBase(), QPoint(0, 0)) - ChartPictureArea(m).topLeft();
     const QColor background = Background(
-        image, m.ChtWave->Plot()->axisRect()->rect().translated(plotAt).adjusted(2, 2, -2, -2));
+        image, m.ChtWave()->Plot()->axisRect()->rect().translated(plotAt).adjusted(2, 2, -2, -2));
     const std::vector<TracePixel> inside = TracePixels(m, 2500);
     for (size_t i = 0; i < inside.size(); ++i) {
-        QVERIFY(m.ChtWave->PlotRect().height() > 0);
+        QVERIFY(m.ChtWave()->PlotRect().height() > 0);
         for (size_t k = 0; k < i; ++k)  // apart, so no trace hides another
             QVERIFY(std::abs(inside[i].at.y() - inside[k].at.y()) > 4);
         QVERIFY2(ColorNear(image, inside[i].at, inside[i].color, background),
@@ -130,8 +130,8 @@ class RenderTest : public QObject {
         QVERIFY(m.CurrentWave().loaded);
         ExpectTraces(m, ChartImage(m));
         // The controls hidden for the picture are back.
-        QVERIFY(m.CmbBoxCsvFile->isVisible());
-        QVERIFY(m.ChtWave->Plot()->isVisible());
+        QVERIFY(m.CmbBoxCsvFile()->isVisible());
+        QVERIFY(m.ChtWave()->Plot()->isVisible());
     }
 
     void svgIsXmlWithPathsAndPdfOnePage() {

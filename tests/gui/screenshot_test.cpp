@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QItemSelectionModel>
@@ -98,7 +99,7 @@ class ScreenshotTest : public QObject {
         for (int n = 1; n <= 6; ++n)
             WriteFile(folder, QString("%1.csv").arg(n, 6, 10, QChar('0')), RealisticWeld(n));
         f.openFolder(folder);
-        QCOMPARE(m.CsvFileCount, 6);
+        QCOMPARE(m.CsvFileCount(), 6);
         m.TimToolTipTimer();
 
         QVERIFY(RunDisplayDialog(m, [&](TFormWeldWaveSet& d) {
@@ -122,27 +123,27 @@ class ScreenshotTest : public QObject {
             TypeInto(d.EdtMaxWave1, "400");
             d.BtnDisp->click();
         }));
-        QCOMPARE(m.MultiNo[4], 6);
-        QTRY_VERIFY_WITH_TIMEOUT(m.ChtWave->isEnabled(), 2000);
-        m.ChtWave->ReplotNow();
+        QCOMPARE(m.MultiNo()[4], 6);
+        QTRY_VERIFY_WITH_TIMEOUT(m.ChtWave()->isEnabled(), 2000);
+        m.ChtWave()->ReplotNow();
         QTest::qWait(300);
         Save(&m, "overlay-five-welds");
 
         // The read-out over the overlay, with its tool tip.
-        auto* plot = m.ChtWave->findChild<QWidget*>("ChtWavePlot");
+        auto* plot = m.ChtWave()->findChild<QWidget*>("ChtWavePlot");
         QTest::mouseMove(m.windowHandle(), plot->mapTo(&m, QPoint(300, 200)));
         QTest::mouseMove(m.windowHandle(), plot->mapTo(&m, QPoint(301, 200)));
         QTest::qWait(600);
         Save(&m, "readout");
-        QVERIFY(!m.ChtWave->Hint().isEmpty());
+        QVERIFY(!m.ChtWave()->Hint().isEmpty());
     }
 
     void sampleFolderWithMetricsAndAnalysisSettings() {
         MainFixture f;
         TFormWeldMain& m = f.main();
         f.openFolder(QString(VX_TEST_DATA) + "/../../examples/datalog");
-        QTRY_VERIFY_WITH_TIMEOUT(m.ChtWave->isEnabled(), 3000);
-        m.ChtWave->ReplotNow();
+        QTRY_VERIFY_WITH_TIMEOUT(m.ChtWave()->isEnabled(), 3000);
+        m.ChtWave()->ReplotNow();
         QTest::qWait(300);
         Save(&m, "metrics-panel");
         OnNextModal([](QWidget* w) {
@@ -150,7 +151,7 @@ class ScreenshotTest : public QObject {
             Save(w->window(), "analysis-settings");
             if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
         });
-        m.PnlMetrics->SettingsButton()->click();
+        m.PnlMetrics()->SettingsButton()->click();
     }
 
     void folderOverviewWithTrendAndFailingWelds() {
@@ -160,11 +161,11 @@ class ScreenshotTest : public QObject {
         for (int n = 1; n <= 40; ++n)
             WriteFile(folder, QString("%1.csv").arg(n, 6, 10, QChar('0')), ShiftWeld(n));
         f.openFolder(folder);
-        QTRY_VERIFY_WITH_TIMEOUT(m.ChtWave->isEnabled(), 3000);
-        m.ChtWave->ReplotNow();
+        QTRY_VERIFY_WITH_TIMEOUT(m.ChtWave()->isEnabled(), 3000);
+        m.ChtWave()->ReplotNow();
         QTest::qWait(200);
         Save(&m, "overview-button");
-        m.PnlMetrics->OverviewButton()->click();
+        m.PnlMetrics()->OverviewButton()->click();
         TFormFolderOverview* o = m.Overview();
         QVERIFY(o);
         QTRY_VERIFY_WITH_TIMEOUT(!o->Filling() && !o->WorkerRunning(), 10000);
@@ -206,11 +207,26 @@ class ScreenshotTest : public QObject {
         o->BtnLimits->click();
     }
 
+    void aSelectedWeldThatCannotBeRead() {
+        MainFixture f;
+        TFormWeldMain& m = f.main();
+        const QString dir = f.makeFolder("log");
+        const QString example = QString(VX_TEST_DATA) + "/../../examples/datalog/000001.csv";
+        for (int n = 4; n <= 5; ++n)
+            QVERIFY(QFile::copy(example, QDir(dir).filePath(QString("00000%1.csv").arg(n))));
+        f.openFolder(dir);
+        QVERIFY(QFile::remove(QDir(dir).filePath("000005.csv")));
+        m.BitBtnNext()->click();
+        QCOMPARE(m.CsvFileNo(), 2);
+        m.ChtWave()->ReplotNow();
+        Save(&m, "not-drawn");
+    }
+
     void zoomedArcStartWithCursorsAndRange() {
         MainFixture f;
         TFormWeldMain& m = f.main();
         f.openFolder(QString(VX_TEST_DATA) + "/../../examples/datalog");
-        QTRY_VERIFY_WITH_TIMEOUT(m.ChtWave->isEnabled(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(m.ChtWave()->isEnabled(), 3000);
         // The first 600 ms of the first weld, cursors on the strike and on
         // the settled arc.
         // The band is drawn from 600 ms leftwards past the plot's edge (the
@@ -219,8 +235,8 @@ class ScreenshotTest : public QObject {
         QVERIFY(m.View().Zoomed());
         Click(m, PixelOf(m, 30));
         Click(m, PixelOf(m, 450), Qt::RightButton);
-        QVERIFY(m.PnlMetrics->RangeShown());
-        m.ChtWave->ReplotNow();
+        QVERIFY(m.PnlMetrics()->RangeShown());
+        m.ChtWave()->ReplotNow();
         QTest::qWait(300);
         Save(&m, "zoom-cursors-range");
 
@@ -228,20 +244,20 @@ class ScreenshotTest : public QObject {
         MoveTo(m, PixelOf(m, 251));
         QTest::qWait(600);
         Save(&m, "zoom-cursors-readout");
-        QVERIFY(m.ChtWave->Hint().contains("t-A: +"));
+        QVERIFY(m.ChtWave()->Hint().contains("t-A: +"));
         // The tool tip is a window of its own; the window grab leaves it out.
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->inherits("QTipLabel") && w->isVisible()) Save(w, "zoom-cursors-tooltip");
 
         // The time captions at the limits: the whole axis, and 10 ms.
         for (int i = 0; i < 80; ++i) Wheel(m, 300, -1);
-        m.ChtWave->ReplotNow();
+        m.ChtWave()->ReplotNow();
         Save(&m, "zoom-widest");
         QVERIFY(Activate(m));
         Key(m, Qt::Key_Home);
         for (int i = 0; i < 40; ++i) Wheel(m, PixelOf(m, 1234), 1);
         QCOMPARE(Visible(m).Width(), 10.0);
-        m.ChtWave->ReplotNow();
+        m.ChtWave()->ReplotNow();
         Save(&m, "zoom-10ms");
 
         Key(m, Qt::Key_F1);

@@ -34,32 +34,32 @@ class ShellTest : public QObject {
         MainFixture f;
         TFormWeldMain& m = f.main();
         QCOMPARE(m.windowTitle(), QString("Welding wave form indication. "));
-        QCOMPARE(m.GrpBoxMenu->title(), QString("menu"));
-        QCOMPARE(m.BtnOpen->text(), QString("Open"));
-        QCOMPARE(m.BtnDisp->text(), QString("Display Setting"));
-        QCOMPARE(m.BtnExit->text(), QString("Exit"));
+        QCOMPARE(m.GrpBoxMenu()->title(), QString("menu"));
+        QCOMPARE(m.BtnOpen()->text(), QString("Open"));
+        QCOMPARE(m.BtnDisp()->text(), QString("Display Setting"));
+        QCOMPARE(m.BtnExit()->text(), QString("Exit"));
         const char* titles[] = {"CurrentActual", "VoltageActual", "FeedingActual"};
         const char* units[] = {"A", "V", "m/min"};
         for (int k = 0; k < 3; ++k) {
             QCOMPARE(m.TitleLabel(k)->text(), QString(titles[k]));
             QCOMPARE(m.UnitLabel(k)->text(), QString(units[k]));
         }
-        for (QWidget* w : std::initializer_list<QWidget*>{m.BitBtnRewd, m.BitBtnPrev, m.BitBtnNext,
-                                                          m.BitBtnFfwd, m.CmbBoxCsvFile})
+        for (QWidget* w : std::initializer_list<QWidget*>{
+                 m.BitBtnRewd(), m.BitBtnPrev(), m.BitBtnNext(), m.BitBtnFfwd(), m.CmbBoxCsvFile()})
             QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
-        QCOMPARE(m.CmbBoxCsvFile->count(), 0);
-        QCOMPARE(m.StsBarWave->PanelText(1), QString("Ver. 3.00"));
-        QCOMPARE(m.StsBarWave->PanelText(0), QString());
+        QCOMPARE(m.CmbBoxCsvFile()->count(), 0);
+        QCOMPARE(m.StsBarWave()->PanelText(1), QString("Ver. 3.00"));
+        QCOMPARE(m.StsBarWave()->PanelText(0), QString());
         QCOMPARE(LangOffset, 1000);
         // Clearing the form leaves the pictures alone.
-        QCOMPARE(m.ImgLogoKORVEN->Picture().size(), QSize(145, 66));
-        QCOMPARE(m.ImgLogoKORVEN->geometry(), QRect(726, 16, 145, 66));
+        QCOMPARE(m.ImgLogoKORVEN()->Picture().size(), QSize(145, 66));
+        QCOMPARE(m.ImgLogoKORVEN()->geometry(), QRect(726, 16, 145, 66));
         // Default scales drawn: current 0..600 in the first column, bottom to top.
         QCOMPARE(m.ScaleLabel(0, 0)->text(), QString("0"));
         QCOMPARE(m.ScaleLabel(0, 10)->text(), QString("600"));
         QCOMPARE(m.ScaleLabel(1, 5)->text(), QString("50"));
-        QCOMPARE(m.ChtWave->BottomAxis().Maximum(), 10000.0);
-        QCOMPARE(m.ChtWave->BottomAxisTitle(), QString("msec"));
+        QCOMPARE(m.ChtWave()->BottomAxis().Maximum(), 10000.0);
+        QCOMPARE(m.ChtWave()->BottomAxisTitle(), QString("msec"));
         // The dialog was captioned and given the window's utility object.
         TFormWeldWaveSet* d = FormWeldWaveSet;
         QCOMPARE(d->windowTitle(), QString("Setting of wave form indication. "));
@@ -69,15 +69,15 @@ class ShellTest : public QObject {
         QCOMPARE(d->LblRange->text(), QString("-"));
         QCOMPARE(d->BtnDisp->text(), QString("OK"));
         QCOMPARE(d->BtnCancel->text(), QString("Cancel"));
-        QCOMPARE(d->Common, m.Common.get());
-        QCOMPARE(m.WaveSetting.Scale.Graph[2].Caption, std::string("Wire feed speed"));
-        QCOMPARE(m.WaveSetting.Scale.GraphRecom[3].Caption, std::string("initial values"));
+        QCOMPARE(const_cast<const WeldCommon*>(d->Common), m.Common());
+        QCOMPARE(m.WaveSetting().Scale.Graph[2].Caption, std::string("Wire feed speed"));
+        QCOMPARE(m.WaveSetting().Scale.GraphRecom[3].Caption, std::string("initial values"));
     }
 
     void chartSeriesAreBuiltAsDrawn() {
         MainFixture f;
         TFormWeldMain& m = f.main();
-        QCOMPARE(m.ChtWave->AllSeries().size(), size_t(35));
+        QCOMPARE(m.ChtWave()->AllSeries().size(), size_t(35));
         const QColor red(255, 0, 0), blue(0, 0, 255), green(0, 128, 0);
         const struct {
             int index;
@@ -94,10 +94,10 @@ class ShellTest : public QObject {
         }
         QCOMPARE(m.SeriesAt(12)->Name(), QString("Series110"));
         QCOMPARE(m.SeriesAt(23)->Name(), QString("Series301"));
-        const QRect plot = m.ChtWave->PlotRect();
+        const QRect plot = m.ChtWave()->PlotRect();
         QCOMPARE(plot, QRect(84, 28, 533, 448));
         // The grid-line shapes sit at the inner tenths of the plot area.
-        auto* shp = m.ChtWave->findChild<QFrame*>("ShpAxisHor05");
+        auto* shp = m.ChtWave()->findChild<QFrame*>("ShpAxisHor05");
         QVERIFY(shp);
         QCOMPARE(shp->geometry(), QRect(84, 252, 533, 1));
     }
@@ -133,55 +133,55 @@ class ShellTest : public QObject {
     void resizeCentresThePanel() {
         MainFixture f;
         TFormWeldMain& m = f.main();
-        QCOMPARE(m.PnlBase->pos(), QPoint(0, 0));  // the first resize only clears the flag
+        QCOMPARE(m.PnlBase()->pos(), QPoint(0, 0));  // the first resize only clears the flag
         const QSize frame = m.frameGeometry().size() - m.size();
         m.resize(QSize(957, 700) - frame);
         QTRY_COMPARE(m.frameGeometry().size(), QSize(957, 700));
-        QCOMPARE(m.PnlBase->pos(), QPoint(2, 3));
-        QCOMPARE(m.StsBarWave->PanelWidth(0), m.StsBarWave->width() - 100);
+        QCOMPARE(m.PnlBase()->pos(), QPoint(2, 3));
+        QCOMPARE(m.StsBarWave()->PanelWidth(0), m.StsBarWave()->width() - 100);
         m.resize(QSize(950, 690) - frame);  // a negative difference truncates toward zero
-        QTRY_COMPARE(m.PnlBase->pos(), QPoint(-1, -2));
-        QCOMPARE(m.StsBarWave->PanelWidth(0), m.StsBarWave->width() - 100);
+        QTRY_COMPARE(m.PnlBase()->pos(), QPoint(-1, -2));
+        QCOMPARE(m.StsBarWave()->PanelWidth(0), m.StsBarWave()->width() - 100);
         m.showMaximized();
         QTRY_VERIFY(m.isMaximized());
-        QCOMPARE(m.PnlBase->pos(), QPoint(0, 0));
-        QCOMPARE(m.StsBarWave->PanelWidth(0), m.StsBarWave->width() - 100);
+        QCOMPARE(m.PnlBase()->pos(), QPoint(0, 0));
+        QCOMPARE(m.StsBarWave()->PanelWidth(0), m.StsBarWave()->width() - 100);
     }
 
     void panelDragsOnlyWhenMaximized() {
         MainFixture f;
         TFormWeldMain& m = f.main();
         m.resize(980, 720);
-        const QPoint before = m.PnlBase->pos();
-        QTest::mousePress(m.PnlBase, Qt::LeftButton, {}, QPoint(600, 5));
-        QTest::mouseMove(m.PnlBase, QPoint(620, 25));
-        QTest::mouseRelease(m.PnlBase, Qt::LeftButton, {}, QPoint(620, 25));
-        QCOMPARE(m.PnlBase->pos(), before);
+        const QPoint before = m.PnlBase()->pos();
+        QTest::mousePress(m.PnlBase(), Qt::LeftButton, {}, QPoint(600, 5));
+        QTest::mouseMove(m.PnlBase(), QPoint(620, 25));
+        QTest::mouseRelease(m.PnlBase(), Qt::LeftButton, {}, QPoint(620, 25));
+        QCOMPARE(m.PnlBase()->pos(), before);
         m.showMaximized();
         QTRY_VERIFY(m.isMaximized());
-        QTest::mousePress(m.PnlBase, Qt::RightButton, {}, QPoint(600, 5));
+        QTest::mousePress(m.PnlBase(), Qt::RightButton, {}, QPoint(600, 5));
         QMouseEvent move(QEvent::MouseMove, QPointF(630, 45),
-                         m.PnlBase->mapToGlobal(QPointF(630, 45)), Qt::NoButton, Qt::RightButton,
+                         m.PnlBase()->mapToGlobal(QPointF(630, 45)), Qt::NoButton, Qt::RightButton,
                          {});
-        QApplication::sendEvent(m.PnlBase, &move);
-        QCOMPARE(m.PnlBase->pos(), QPoint(30, 40));
+        QApplication::sendEvent(m.PnlBase(), &move);
+        QCOMPARE(m.PnlBase()->pos(), QPoint(30, 40));
     }
 
     void chartSuspendedForOneSecondAfterShow() {
         MainFixture f;
         TFormWeldMain& m = f.main();
-        QVERIFY(!m.ChtWave->isEnabled());
-        QVERIFY(m.TimToolTip->isActive());
-        QCOMPARE(m.TimToolTip->interval(), 1000);
-        QTRY_VERIFY_WITH_TIMEOUT(m.ChtWave->isEnabled(), 3000);
-        QVERIFY(!m.TimToolTip->isActive());  // one shot
+        QVERIFY(!m.ChtWave()->isEnabled());
+        QVERIFY(m.TimToolTip()->isActive());
+        QCOMPARE(m.TimToolTip()->interval(), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(m.ChtWave()->isEnabled(), 3000);
+        QVERIFY(!m.TimToolTip()->isActive());  // one shot
         m.SuspendChart();
-        QVERIFY(!m.ChtWave->isEnabled());
+        QVERIFY(!m.ChtWave()->isEnabled());
         m.ResumeChartAfter(100);
         m.ResumeChartAfter(5000);  // the last call decides
-        QCOMPARE(m.TimToolTip->interval(), 5000);
+        QCOMPARE(m.TimToolTip()->interval(), 5000);
         m.TimToolTipTimer();
-        QVERIFY(m.ChtWave->isEnabled());
+        QVERIFY(m.ChtWave()->isEnabled());
     }
 
     void freeObjectsFreesOnce() {
@@ -189,7 +189,7 @@ class ShellTest : public QObject {
         TFormWeldMain& m = f.main();
         QVERIFY(m.OwnedObjectsAlive());
         m.FreeObjects();
-        QVERIFY(!m.Common && !m.OwnedObjectsAlive());
+        QVERIFY(!m.Common() && !m.OwnedObjectsAlive());
         m.FreeObjects();  // nothing left to free
     }
 
@@ -218,7 +218,7 @@ class ShellTest : public QObject {
         o.onRunning = [&](TFormWeldMain& m) {
             ran = true;
             QVERIFY(m.isVisible());
-            m.BtnExit->click();
+            m.BtnExit()->click();
         };
         QCOMPARE(RunVarmonix(o), 0);
         QVERIFY(ran);
@@ -242,7 +242,6 @@ class ShellTest : public QObject {
         StartupOptions o;
         o.fadeMs = 0;
         o.splashMs = 10;
-        o.failMainObjects = true;
         o.main.failOwnedObjects = true;
         bool ran = false;
         o.onRunning = [&](TFormWeldMain&) { ran = true; };
@@ -272,7 +271,7 @@ class ShellTest : public QObject {
         o.cp932Missing = true;
         QTemporaryDir tmp;
         o.main.settingsPath = tmp.filePath("Varmonix.ini").toStdString();
-        o.onRunning = [](TFormWeldMain& m) { m.BtnExit->click(); };
+        o.onRunning = [](TFormWeldMain& m) { m.BtnExit()->click(); };
         ShownErrors().clear();
         QCOMPARE(RunVarmonix(o), 0);
         QCOMPARE(ShownErrors(), std::vector<QString>{QString::fromUtf8(kCp932MissingText)});

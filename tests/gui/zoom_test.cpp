@@ -24,9 +24,9 @@ void CompareSpan(const TimeSpan& got, const TimeSpan& want, double tol = kTol) {
 
 void ExpectHome(TFormWeldMain& m) {
     QVERIFY(!m.View().Zoomed());
-    QCOMPARE(m.ChtWave->BottomAxis().Minimum(), 0.0);
-    QCOMPARE(m.ChtWave->BottomAxis().Maximum(), 10000.0);
-    QCOMPARE(m.ChtWave->BottomAxis().Increment(), 1000.0);
+    QCOMPARE(m.ChtWave()->BottomAxis().Minimum(), 0.0);
+    QCOMPARE(m.ChtWave()->BottomAxis().Maximum(), 10000.0);
+    QCOMPARE(m.ChtWave()->BottomAxis().Increment(), 1000.0);
 }
 
 }  // namespace
@@ -54,7 +54,7 @@ class ZoomTest : public QObject {
         QVERIFY(m.View().Zoomed());
         // The grid and the time captions follow: a step of 1, 2 or 5 x 10^n.
         Wheel(m, x, 10);
-        const double step = m.ChtWave->BottomAxis().Increment();
+        const double step = m.ChtWave()->BottomAxis().Increment();
         QVERIFY(step > 0 && step < 1000);
         QVERIFY(Visible(m).Width() / step <= 10);
     }
@@ -67,10 +67,10 @@ class ZoomTest : public QObject {
         Press(m, Qt::LeftButton, 350);
         MoveTo(m, 250);
         MoveTo(m, 150);
-        QVERIFY(m.ChtWave->BandShown());
+        QVERIFY(m.ChtWave()->BandShown());
         QCOMPARE(Visible(m), (TimeSpan{0, 10000}));  // nothing zooms before the release
         Release(m, Qt::LeftButton, 150);
-        QVERIFY(!m.ChtWave->BandShown());
+        QVERIFY(!m.ChtWave()->BandShown());
         CompareSpan(Visible(m), {t0, t1});
         QVERIFY(!m.Cursors().A());  // a drag sets no cursor
         // Again, in the zoomed view: its band is a smaller stretch.
@@ -86,7 +86,7 @@ class ZoomTest : public QObject {
         QVERIFY(Activate(m));
         Key(m, Qt::Key_Plus);  // 2500 .. 7500
         CompareSpan(Visible(m), {2500, 7500});
-        const double perPixel = m.ChtWave->Mapping().MsPerPixel();
+        const double perPixel = m.ChtWave()->Mapping().MsPerPixel();
         // The middle button drags the time axis with the mouse...
         Drag(m, Qt::MiddleButton, 300, 200);
         CompareSpan(Visible(m), {2500 + 100 * perPixel, 7500 + 100 * perPixel});
@@ -145,7 +145,7 @@ class ZoomTest : public QObject {
         QVERIFY(std::fabs(Visible(m).Width() - 10) < kTol);
         Key(m, Qt::Key_Plus);
         QVERIFY(std::fabs(Visible(m).Width() - 10) < kTol);
-        QCOMPARE(m.ChtWave->BottomAxis().Increment(), 1.0);
+        QCOMPARE(m.ChtWave()->BottomAxis().Increment(), 1.0);
         for (int i = 0; i < 80; ++i) Wheel(m, 200, -1);
         QCOMPARE(Visible(m), (TimeSpan{0, 10000000}));
         for (int i = 0; i < 5; ++i) Key(m, Qt::Key_Minus);
@@ -177,23 +177,23 @@ class ZoomTest : public QObject {
         TFormWeldMain& m = f.main();
         Drag(m, Qt::LeftButton, 150, 350);
         const TimeSpan zoomed = Visible(m);
-        m.BitBtnNext->click();
-        QCOMPARE(m.CsvFileNo, 2);
+        m.BitBtnNext()->click();
+        QCOMPARE(m.CsvFileNo(), 2);
         QCOMPARE(Visible(m), zoomed);
-        m.BitBtnFfwd->click();
-        emit m.CmbBoxCsvFile->activated(0);  // as a pick in the list
-        QCOMPARE(m.CsvFileNo, 1);
+        m.BitBtnFfwd()->click();
+        emit m.CmbBoxCsvFile()->activated(0);  // as a pick in the list
+        QCOMPARE(m.CsvFileNo(), 1);
         QCOMPARE(Visible(m), zoomed);
         // The read-out reads the zoomed axis: the time under the mouse.
         MoveTo(m, 250);
-        QVERIFY(m.ChtWave->Hint().startsWith(
+        QVERIFY(m.ChtWave()->Hint().startsWith(
             QString::number(static_cast<qint64>(std::trunc(TimeAtPixel(m, 250)))) + "ms"));
 
         // A new folder starts at home.
         const QString other = f.makeFolder("other");
         WriteFile(other, "1.csv", ZoomWeld());
         f.openFolder(other);
-        QCOMPARE(m.CsvFileCount, 1);
+        QCOMPARE(m.CsvFileCount(), 1);
         ExpectHome(m);
 
         // So do new settings, once confirmed.
@@ -233,15 +233,15 @@ class ZoomTest : public QObject {
             Key(m, k);
         ExpectHome(m);
         QVERIFY(!m.Cursors().A() && !m.Cursors().B());
-        QVERIFY(!m.ChtWave->BandShown());
+        QVERIFY(!m.ChtWave()->BandShown());
 
         // A band under way when the chart is suspended goes without a zoom.
         m.TimToolTipTimer();
         Press(m, Qt::LeftButton, 150);
         MoveTo(m, 300);
-        QVERIFY(m.ChtWave->BandShown());
+        QVERIFY(m.ChtWave()->BandShown());
         m.SuspendChart();
-        QVERIFY(!m.ChtWave->BandShown());
+        QVERIFY(!m.ChtWave()->BandShown());
         Release(m, Qt::LeftButton, 300);
         m.TimToolTipTimer();
         ExpectHome(m);

@@ -1,5 +1,6 @@
 #include "analysis/ui/metrics_panel.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QToolButton>
 
@@ -127,8 +128,19 @@ void MetricsPanel::ShowPage(bool range) {
     }
     range_->setVisible(range);
     title_->setText(range ? rangeTitle_ : wholeTitle_);
-    note_->setText(range ? rangeNote_ : wholeNote_);
-    note_->setToolTip(range ? rangeNoteTip_ : wholeNoteTip_);
+    // A notice takes the note's place while it lasts, in a font small enough
+    // for the line (file names can be long).
+    int px = 11;
+    if (!notice_.isEmpty())
+        while (px > 8 && QFontMetrics(GothicFont(px)).horizontalAdvance(notice_) > kWidth) --px;
+    note_->setFont(GothicFont(px));
+    note_->setText(!notice_.isEmpty() ? notice_ : range ? rangeNote_ : wholeNote_);
+    note_->setToolTip(!notice_.isEmpty() ? notice_ : range ? rangeNoteTip_ : wholeNoteTip_);
+}
+
+void MetricsPanel::ShowNotice(const QString& text) {
+    notice_ = text;
+    ShowPage(RangeShown());
 }
 
 bool MetricsPanel::RangeShown() const { return !range_->isHidden(); }

@@ -31,6 +31,10 @@ class MetricsPanel : public QFrame {
     // The figures of the range between the cursors, in place of the rows.
     void ShowRange(const RangePanelText& r);
     bool RangeShown() const;
+    // A line about what is drawn (such as a file that could not be read), in
+    // place of the note below the figures; empty: the note again.
+    void ShowNotice(const QString& text);
+    QLabel* Note() const { return note_; }
 
     QLabel* Label(int row) const { return labels_[row]; }
     QLabel* Value(int row) const { return values_[row]; }
@@ -58,6 +62,7 @@ class MetricsPanel : public QFrame {
     std::array<QLabel*, kPanelRows> values_{};
     QLabel* note_;
     QString wholeTitle_, rangeTitle_, wholeNote_, rangeNote_, wholeNoteTip_, rangeNoteTip_;
+    QString notice_;
 
     QWidget* range_;
     std::array<QLabel*, kRangeRows> rangeLabels_{};

@@ -31,8 +31,8 @@ class ControlsHidden {
   public:
     explicit ControlsHidden(TFormWeldMain& w) : focus_(QApplication::focusWidget()) {
         for (QWidget* c :
-             std::initializer_list<QWidget*>{w.BitBtnRewd, w.BitBtnPrev, w.BitBtnNext, w.BitBtnFfwd,
-                                             w.CmbBoxCsvFile, w.PnlMetrics})
+             std::initializer_list<QWidget*>{w.BitBtnRewd(), w.BitBtnPrev(), w.BitBtnNext(),
+                                             w.BitBtnFfwd(), w.CmbBoxCsvFile(), w.PnlMetrics()})
             if (c && c->isVisible()) {
                 c->setVisible(false);
                 hidden_.push_back(c);
@@ -51,10 +51,8 @@ class ControlsHidden {
     QPointer<QWidget> focus_;
 };
 
-QString FileNameShown(const TFormWeldMain& w) {
-    if (!w.CurrentWave().loaded || w.CmbBoxCsvFile->currentIndex() < 0) return {};
-    return w.CmbBoxCsvFile->currentText();
-}
+// The drawn weld's name: the selected file may be one that could not be read.
+QString FileNameShown(const TFormWeldMain& w) { return FromNativePath(w.DrawnFileName()); }
 
 // Paints the chart area at (0,0) of `p` in the area's own pixels. The plot is
 // drawn by the chart library into the painter, so SVG and PDF get lines, not
@@ -63,14 +61,14 @@ QString FileNameShown(const TFormWeldMain& w) {
 void PaintChartArea(TFormWeldMain& w, QCPPainter& p) {
     const ControlsHidden hidden(w);
     const QRect area = ChartPictureArea(w);
-    QCustomPlot* plot = w.ChtWave->Plot();
-    const QPoint plotAt = plot->mapTo(w.PnlBase, QPoint(0, 0)) - area.topLeft();
+    QCustomPlot* plot = w.ChtWave()->Plot();
+    const QPoint plotAt = plot->mapTo(w.PnlBase(), QPoint(0, 0)) - area.topLeft();
 
     p.save();
-    p.fillRect(QRect(QPoint(0, 0), area.size()), w.PnlBase->palette().window());
+    p.fillRect(QRect(QPoint(0, 0), area.size()), w.PnlBase()->palette().window());
     const QWidget::RenderFlags flags = QWidget::DrawWindowBackground | QWidget::DrawChildren;
     plot->setVisible(false);
-    w.PnlBase->render(&p, QPoint(0, 0), QRegion(area), flags);
+    w.PnlBase()->render(&p, QPoint(0, 0), QRegion(area), flags);
     plot->setVisible(true);
 
     p.save();
@@ -79,18 +77,18 @@ void PaintChartArea(TFormWeldMain& w, QCPPainter& p) {
     plot->toPainter(&p, plot->width(), plot->height());
     p.restore();
     // Over the plot inside the chart: its dotted grid lines.
-    for (QObject* o : w.ChtWave->children()) {
+    for (QObject* o : w.ChtWave()->children()) {
         auto* c = qobject_cast<QWidget*>(o);
         if (!c || c == plot || !c->isVisible()) continue;
-        const QPoint at = c->mapTo(w.PnlBase, QPoint(0, 0)) - area.topLeft();
+        const QPoint at = c->mapTo(w.PnlBase(), QPoint(0, 0)) - area.topLeft();
         c->render(&p, at, QRegion(), flags);
     }
     // Over the chart in the panel: the scale columns and the titles.
     bool above = false;
-    for (QObject* o : w.PnlBase->children()) {
+    for (QObject* o : w.PnlBase()->children()) {
         auto* c = qobject_cast<QWidget*>(o);
         if (!c) continue;
-        if (c == w.ChtWave) {
+        if (c == w.ChtWave()) {
             above = true;
             continue;
         }
@@ -100,9 +98,9 @@ void PaintChartArea(TFormWeldMain& w, QCPPainter& p) {
 
     // The file name where the file list is in the window.
     if (const QString name = FileNameShown(w); !name.isEmpty()) {
-        const QRect box = w.CmbBoxCsvFile->geometry().translated(
-            w.CmbBoxCsvFile->parentWidget()->mapTo(w.PnlBase, QPoint(0, 0)) - area.topLeft());
-        p.setFont(w.CmbBoxCsvFile->font());
+        const QRect box = w.CmbBoxCsvFile()->geometry().translated(
+            w.CmbBoxCsvFile()->parentWidget()->mapTo(w.PnlBase(), QPoint(0, 0)) - area.topLeft());
+        p.setFont(w.CmbBoxCsvFile()->font());
         p.setPen(w.palette().color(QPalette::WindowText));
         p.drawText(QRect(box.left(), box.top(), 220, box.height()),
                    Qt::AlignLeft | Qt::AlignVCenter, name);
@@ -143,7 +141,7 @@ std::optional<PictureFormat> PictureFormatOf(const std::string& path) {
 // without the panel's frame and the pixel beside it, which a PDF viewer
 // would show as a hairline.
 QRect ChartPictureArea(const TFormWeldMain& w) {
-    const QRect panel = w.PnlBase->rect().adjusted(3, 0, -3, -3);
+    const QRect panel = w.PnlBase()->rect().adjusted(3, 0, -3, -3);
     return panel.intersected(QRect(0, 92, panel.right() + 1, panel.bottom() + 1 - 92));
 }
 

@@ -26,7 +26,7 @@ int Render(const CommandLine& cl, const std::string& settingsPath, std::ostream&
     TFormWeldMain& main = windows.Main();
     ShowOffScreen(main);
 
-    const OpenTarget t = ClassifyOpenPath(file, ParseFormatCheck(main.WaveSetting.Format.Check));
+    const OpenTarget t = ClassifyOpenPath(file, ParseFormatCheck(main.WaveSetting().Format.Check));
     if (t.kind != OpenTarget::Kind::WaveFile) {
         err << "varmonix: " << cl.files[0] << " is not a readable wave file\n";
         return 1;
@@ -38,7 +38,7 @@ int Render(const CommandLine& cl, const std::string& settingsPath, std::ostream&
         return 1;
     }
     if (cl.timeRange) main.ShowTimeRange(cl.timeRange->min, cl.timeRange->max);
-    main.ChtWave->ReplotNow();
+    main.ChtWave()->ReplotNow();
     QApplication::processEvents();
 
     const QSize size = cl.size ? QSize(cl.size->width, cl.size->height) : QSize();

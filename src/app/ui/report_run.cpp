@@ -310,7 +310,7 @@ void ReportWriter::ChartOf(size_t i, const QRect& area, bool drawn) {
         main_->OpenPath(AbsolutePath(files_[i]));
         shown = main_->WavesDrawn() != before;
         if (shown) {
-            main_->ChtWave->ReplotNow();
+            main_->ChtWave()->ReplotNow();
             QApplication::processEvents();
             p.save();
             p.translate(area.topLeft());

@@ -24,7 +24,6 @@ struct StartupOptions {
     int fadeMs = kFadeInMs;
     int splashMs = kSplashMs;
     bool failSplashCommon = false;  // stand-ins for failed creations
-    bool failMainObjects = false;
     bool throwAfterSplash = false;  // stands in for an error escaping the start-up
     bool cp932Missing = false;      // stands in for a C library without the converter
     WeldMainOptions main;

@@ -13,10 +13,13 @@
 
 #include "analysis/metrics.h"
 #include "app/viewer_keys.h"
+#include "common/ui/save_file.h"
 #include "display/chart_gestures.h"
 #include "display/loaded_wave.h"
 #include "display/measure_cursors.h"
 #include "display/time_view.h"
+#include "display/ui/wave_chart.h"
+#include "session/viewer_session.h"
 #include "settings/weld_wave_setting.h"
 
 class QComboBox;
@@ -50,17 +53,6 @@ std::optional<std::string> ChooseFolderWithDialog(QWidget* parent, const QString
                                                   const QString& instruction,
                                                   const std::string& initial);
 
-// Asks where to save: caption, file-type filter, suggested path (native
-// bytes). Nothing when cancelled.
-using SavePathChooser = std::function<std::optional<std::string>(
-    QWidget* parent, const QString& caption, const QString& filter, const std::string& suggested)>;
-
-// The platform's save dialog; a name typed without an extension gets the
-// suggested one's.
-std::optional<std::string> ChooseSavePathWithDialog(QWidget* parent, const QString& caption,
-                                                    const QString& filter,
-                                                    const std::string& suggested);
-
 struct WeldMainOptions {
     std::string settingsPath;       // empty: Varmonix.ini beside the executable
     FolderChooser chooser;          // empty: the platform's folder chooser
@@ -80,22 +72,31 @@ class TFormWeldMain : public QWidget {
     bool Created() const { return created_; }
 
     // Components, named as in the form.
-    QFrame* PnlBase;
-    PictureBox* ImgLogoKORVEN;
-    QFrame* PnlBaseSub;
-    QGroupBox* GrpBoxMenu;
-    QPushButton *BtnOpen, *BtnDisp, *BtnExit;
-    WaveChart* ChtWave;
-    std::array<QFrame*, 9> ShpAxisHor{};
-    QFrame* PnlBaseLelfAxisHor;
-    QFrame* PnlBaseRightAxisHor;
-    QToolButton *SpdBtnExp01, *SpdBtnExp02, *SpdBtnExp03;
-    QLabel *LblExpTitle01, *LblExpTitle02, *LblExpTitle03;
-    QPushButton *BitBtnRewd, *BitBtnPrev, *BitBtnNext, *BitBtnFfwd;
-    QComboBox* CmbBoxCsvFile;
-    StatusBar* StsBarWave;
-    QTimer* TimToolTip;
-    MetricsPanel* PnlMetrics;  // the drawn weld's figures, below the file list
+    QFrame* PnlBase() const { return PnlBase_; }
+    PictureBox* ImgLogoKORVEN() const { return ImgLogoKORVEN_; }
+    QFrame* PnlBaseSub() const { return PnlBaseSub_; }
+    QGroupBox* GrpBoxMenu() const { return GrpBoxMenu_; }
+    QPushButton* BtnOpen() const { return BtnOpen_; }
+    QPushButton* BtnDisp() const { return BtnDisp_; }
+    QPushButton* BtnExit() const { return BtnExit_; }
+    WaveChart* ChtWave() const { return ChtWave_; }
+    QFrame* ShpAxisHor(int i) const { return ShpAxisHor_[static_cast<size_t>(i)]; }
+    QFrame* PnlBaseLelfAxisHor() const { return PnlBaseLelfAxisHor_; }
+    QFrame* PnlBaseRightAxisHor() const { return PnlBaseRightAxisHor_; }
+    QToolButton* SpdBtnExp01() const { return SpdBtnExp01_; }
+    QToolButton* SpdBtnExp02() const { return SpdBtnExp02_; }
+    QToolButton* SpdBtnExp03() const { return SpdBtnExp03_; }
+    QLabel* LblExpTitle01() const { return LblExpTitle01_; }
+    QLabel* LblExpTitle02() const { return LblExpTitle02_; }
+    QLabel* LblExpTitle03() const { return LblExpTitle03_; }
+    QPushButton* BitBtnRewd() const { return BitBtnRewd_; }
+    QPushButton* BitBtnPrev() const { return BitBtnPrev_; }
+    QPushButton* BitBtnNext() const { return BitBtnNext_; }
+    QPushButton* BitBtnFfwd() const { return BitBtnFfwd_; }
+    QComboBox* CmbBoxCsvFile() const { return CmbBoxCsvFile_; }
+    StatusBar* StsBarWave() const { return StsBarWave_; }
+    QTimer* TimToolTip() const { return TimToolTip_; }
+    MetricsPanel* PnlMetrics() const { return PnlMetrics_; }  // figures, below the file list
 
     // Handlers.
     void FormShow();
@@ -119,14 +120,12 @@ class TFormWeldMain : public QWidget {
     // Operations.
     void InitView();
     void SetCaptions();
-    void SetupAxes();
-    // Shows a set-up's captions and limits (message 955 for a refused time limit).
-    void ShowAxes(const AxisSetupResult& r);
     void LoadWaveFile();
     void LoadMultiWaves();
+    // The overlay's file numbers, as the dialog chooses them.
+    void SetOverlayList(const std::array<int32_t, 10>& multiNo);
     void EnableMainControls(bool enabled);
     void UpdateFileButtons();
-    void LoadWaveSetting();
     void SaveWaveSetting();
     void SuspendChart();
     void ResumeChartAfter(int delayMs);
@@ -154,102 +153,135 @@ class TFormWeldMain : public QWidget {
     void SetCursor(Cursor c, double t);
     void ShowHelp();
 
-    // Pictures and data that leave the window; nothing before a file is drawn.
+    // Pictures and data that leave the window; nothing before a file is drawn
+    // or while a file or overlays are being read.
     // The chart with its scale columns and titles as an image on the clipboard.
     void CopyPicture();
-    // The picture to a PNG, SVG or PDF file chosen by savePathChooser.
+    // The picture to a PNG, SVG or PDF file chosen by the save-path chooser.
     void SavePicture();
-    // The samples of ExportRange() to a CSV file chosen by savePathChooser.
+    // The samples of ExportRange() to a CSV file chosen by the save-path chooser.
     void ExportData();
     // Between the cursors when both are set, else the visible time range.
-    TimeSpan ExportRange() const;
+    TimeSpan ExportRange() const { return session_.ExportRange(); }
     // The actions of the export menu of the scale columns and titles.
     QMenu* ExportMenu();
-    SavePathChooser savePathChooser;  // the platform's save dialog unless replaced
-    const TimeView& View() const { return view_; }
+    // Replaces the platform's save dialog.
+    void SetSavePathChooser(SavePathChooser chooser) { savePathChooser_ = std::move(chooser); }
     // Zooms the time axis to lo..hi ms, as far as the zoom limits allow.
     void ShowTimeRange(double lo, double hi);
-    const MeasureCursors& Cursors() const { return cursors_; }
-    // Figures of the range A..B of the drawn file; none unless both cursors are set.
-    const std::optional<WeldMetrics>& RangeMetrics() const { return rangeMetrics_; }
     TFormWeldHelp* HelpWindow() const { return help_; }
+    // While a file or overlays are read, with the event loop running between
+    // them: exports, the overview and exit wait.
+    bool Busy() const { return busy_ > 0; }
+
+    // What the window shows, as the session holds it.
+    const ViewerSession& Session() const { return session_; }
+    const std::string& CsvFolder() const { return session_.CsvFolder(); }
+    const WeldWaveSetting& WaveSetting() const { return session_.WaveSetting(); }
+    int32_t CsvFileNo() const { return session_.CsvFileNo(); }
+    int32_t CsvFileCount() const { return session_.CsvFileCount(); }
+    const std::array<int32_t, 10>& MultiNo() const { return session_.MultiNo(); }
+    const TimeView& View() const { return session_.View(); }
+    const MeasureCursors& Cursors() const { return session_.Cursors(); }
+    // Figures of the range A..B of the drawn file; none unless both cursors are set.
+    const std::optional<WeldMetrics>& RangeMetrics() const { return session_.RangeMetrics(); }
+    // The drawn file; not loaded before a file is drawn.
+    const LoadedWave& CurrentWave() const { return session_.Wave(); }
+    // The drawn file's name: what pictures and exports are named after, which
+    // is not the selected file when that one could not be read.
+    std::string DrawnFileName() const { return session_.DrawnFileName(); }
+    // How many files have been drawn since the window was made; tells a
+    // caller whether its file was drawn or the display stayed as it was.
+    uint64_t WavesDrawn() const { return session_.WavesDrawn(); }
+    // Overlay slot i (0..9) as drawn; not readable when the slot is empty.
+    const LoadedWave& OverlayWave(int i) const { return session_.Overlay(i); }
+    // Figures of the drawn file; none before a file is drawn.
+    const std::optional<WeldMetrics>& CurrentMetrics() const { return session_.Metrics(); }
+    const AnalysisParams& Analysis() const { return session_.Analysis(); }
+    const WeldCommon* Common() const { return Common_.get(); }
+    // The objects made at creation are alive (FreeObjects releases them).
+    bool OwnedObjectsAlive() const { return Common_ != nullptr; }
 
     const std::string& SettingsPath() const { return settingsPath_; }
     QLabel* ScaleLabel(int column, int index) const { return LblAxisHor[column][index]; }
     QLabel* UnitLabel(int column) const { return LblAxisUnit[column]; }
     QLabel* TitleLabel(int column) const { return LblExpTitle[column]; }
     ChartSeries* SeriesAt(int i) const { return SeriesWave[i]; }
-    // The drawn file; not loaded before a file is drawn.
-    const LoadedWave& CurrentWave() const { return wave_; }
-    // How many files have been drawn since the window was made; tells a
-    // caller whether its file was drawn or the display stayed as it was.
-    uint64_t WavesDrawn() const { return wavesDrawn_; }
-    // Overlay slot i (0..9) as drawn; not readable when the slot is empty.
-    const LoadedWave& OverlayWave(int i) const { return overlays_[i]; }
-    // Figures of the drawn file; none before a file is drawn.
-    const std::optional<WeldMetrics>& CurrentMetrics() const { return metrics_; }
-    const AnalysisParams& Analysis() const { return analysis_; }
-    // The objects made at creation are alive (FreeObjects releases them).
-    bool OwnedObjectsAlive() const { return Common && WaveLines && CsvFileList; }
-
-    // State the dialog, the start-up and tests share.
-    std::unique_ptr<WeldCommon> Common;
-    std::string CsvFolder;
-    WeldWaveSetting WaveSetting;
-    int32_t CsvFileNo = 0;
-    int32_t CsvFileCount = 0;
-    std::array<int32_t, 10> MultiNo{};
 
   protected:
     void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dropEvent(QDropEvent* e) override;
 
   private:
+    friend class BusyScope;
     void FormCreate(bool failOwnedObjects);
     void BuildComponents();
+    void BuildSideColumn();
     void Connect();
-    void StepTo(int32_t fileNo);
+    // Runs a session action that may read files: the controls rest meanwhile
+    // and trace 3's points are lent out to be filled beside. Then draws it.
+    void RunLoad(const std::function<SessionChange()>& action);
+    // Draws what `c` says has changed in the session.
+    void Show(const SessionChange& c);
+    void ShowAxes();
+    void ShowWave();
+    void ShowList();
+    void ShowOverlayState();
+    void ShowNotice();
     void ShowMessage(int captionId, int messageId);
-    // The panel's figures of the drawn file: `whole` when already worked out.
-    void UpdateMetrics(std::optional<WeldMetrics> whole = std::nullopt);
+    // The panel's figures: the range when both cursors are set, else the weld's.
+    void ShowFigures();
+    void ShowCursors();
+    // Draws the time axis of the view: home as set up, or the zoom.
+    void ShowTimeView();
     // Gives the overview the open folder and the settings it is measured with.
     void SyncOverview();
     void MakeShortcuts();
-    // Draws the time axis of view_: home as set up, or the zoom.
-    void ShowTimeView();
-    void UpdateCursors();
-    void FitTimeToWave();
+    // Fills the traces of a newly drawn weld: trace 3 on the helper thread
+    // into points of its own, traces 1 and 2 here.
+    void PrepareDrawWork();
+
+    // Components.
+    QFrame* PnlBase_;
+    PictureBox* ImgLogoKORVEN_;
+    QFrame* PnlBaseSub_;
+    QGroupBox* GrpBoxMenu_;
+    QPushButton *BtnOpen_, *BtnDisp_, *BtnExit_;
+    WaveChart* ChtWave_;
+    std::array<QFrame*, 9> ShpAxisHor_{};
+    QFrame* PnlBaseLelfAxisHor_;
+    QFrame* PnlBaseRightAxisHor_;
+    QToolButton *SpdBtnExp01_, *SpdBtnExp02_, *SpdBtnExp03_;
+    QLabel *LblExpTitle01_, *LblExpTitle02_, *LblExpTitle03_;
+    QPushButton *BitBtnRewd_, *BitBtnPrev_, *BitBtnNext_, *BitBtnFfwd_;
+    QComboBox* CmbBoxCsvFile_;
+    StatusBar* StsBarWave_;
+    QTimer* TimToolTip_;
+    MetricsPanel* PnlMetrics_;
 
     // State of the window's own.
+    std::unique_ptr<WeldCommon> Common_;
+    ViewerSession session_;
     bool FirstResize = false;
-    std::unique_ptr<LineList> WaveLines;  // scratch of the file reads
     std::array<ChartSeries*, 33> SeriesWave{};
     std::array<std::array<QLabel*, 11>, 3> LblAxisHor{};
     std::array<QLabel*, 3> LblAxisUnit{};
     std::array<QLabel*, 3> LblExpTitle{};
-    std::array<double, 3> AxisFactor{};
-    uint8_t WaveLayout = 0;
-    uint8_t SampleCode = 0;
-    std::unique_ptr<std::vector<std::string>> CsvFileList;
-    LoadedWave wave_;
-    uint64_t wavesDrawn_ = 0;
-    std::array<LoadedWave, 10> overlays_;
-    AnalysisParams analysis_;
-    std::optional<WeldMetrics> metrics_;
+    ChartPoints trace3_;                       // trace 3's points while they are filled beside
     TFormFolderOverview* overview_ = nullptr;  // a window of its own, owned as a child
-    std::optional<WeldMetrics> rangeMetrics_;
-    TimeView view_;
-    MeasureCursors cursors_;
     TFormWeldHelp* help_ = nullptr;
 
     bool created_ = false;
     bool shownOnce_ = false;
+    int busy_ = 0;
     std::string settingsPath_;
     FolderChooser chooser_;
+    SavePathChooser savePathChooser_;
     std::optional<int> language_;
     QPoint dragOffset_;
     bool dragging_ = false;

@@ -2,8 +2,6 @@
 // the samples of the visible range or of the cursor range as CSV.
 #include <QClipboard>
 #include <QComboBox>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
 #include <algorithm>
@@ -16,23 +14,12 @@
 #include "common/ui/form_tools.h"
 #include "common/ui/message_box2.h"
 #include "common/ui/qt_text.h"
+#include "common/ui/save_file.h"
 #include "common/weld_common.h"
 #include "display/sample_export.h"
 #include "wavefile/folder_scan.h"
 
 namespace vx {
-
-std::optional<std::string> ChooseSavePathWithDialog(QWidget* parent, const QString& caption,
-                                                    const QString& filter,
-                                                    const std::string& suggested) {
-    QFileDialog dialog(parent, caption, FromNativePath(suggested), filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    // A name typed without an extension gets the suggested one.
-    dialog.setDefaultSuffix(QFileInfo(FromNativePath(suggested)).suffix());
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return ToNativePath(dialog.selectedFiles().front());
-}
 
 namespace {
 
@@ -46,61 +33,37 @@ std::string SuggestedPath(const std::string& folder, const std::string& fileName
 
 }  // namespace
 
-TimeSpan TFormWeldMain::ExportRange() const {
-    if (cursors_.A() && cursors_.B())
-        return {std::min(*cursors_.A(), *cursors_.B()), std::max(*cursors_.A(), *cursors_.B())};
-    return view_.Range();
-}
-
 void TFormWeldMain::CopyPicture() {
-    if (!wave_.loaded) return;
+    if (!session_.Wave().loaded || Busy()) return;
     if (QClipboard* c = QGuiApplication::clipboard()) c->setImage(ChartImage(*this));
 }
 
 void TFormWeldMain::SavePicture() {
-    if (!wave_.loaded || !savePathChooser || CsvFileNo < 1 ||
-        CsvFileNo > static_cast<int32_t>(CsvFileList->size()))
-        return;
-    auto text = [this](int id) { return QString::fromStdString(Common->LoadTextUtf8(id)); };
-    const std::optional<std::string> path =
-        savePathChooser(this, text(kTextSavePicture).remove("..."), text(kTextPictureFilter),
-                        SuggestedPath(CsvFolder, (*CsvFileList)[CsvFileNo - 1], ".png"));
-    if (!path || path->empty()) return;
-    try {
-        SaveChartPicture(*this, *path);
-    } catch (const FileWriteError& e) {
-        if (FormMessageBox2) {
-            FormMessageBox2->SetTexts(text(kTextExportTitle),
-                                      text(kTextPictureFailed) + "\r\n" + FromNativePath(e.Path()) +
-                                          "\r\n" + QString::fromStdString(e.Reason()));
-            FormMessageBox2->ShowModal();
-        }
-    }
+    if (!session_.Wave().loaded || Busy()) return;
+    auto text = [this](int id) { return QString::fromStdString(Common_->LoadTextUtf8(id)); };
+    // Named after the weld drawn, which is not the selected one when that
+    // one could not be read.
+    const SaveAsk ask{text(kTextSavePicture).remove("..."), text(kTextPictureFilter),
+                      SuggestedPath(session_.CsvFolder(), session_.DrawnFileName(), ".png"),
+                      text(kTextExportTitle), text(kTextPictureFailed)};
+    SaveToChosenFile(this, savePathChooser_, ask,
+                     [this](const std::string& path) { SaveChartPicture(*this, path); });
 }
 
 void TFormWeldMain::ExportData() {
-    if (!wave_.loaded || !savePathChooser || CsvFileNo < 1 ||
-        CsvFileNo > static_cast<int32_t>(CsvFileList->size()))
-        return;
-    auto text = [this](int id) { return QString::fromStdString(Common->LoadTextUtf8(id)); };
+    const LoadedWave& wave = session_.Wave();
+    if (!wave.loaded || Busy()) return;
+    auto text = [this](int id) { return QString::fromStdString(Common_->LoadTextUtf8(id)); };
     // Never the weld file itself as the suggestion: a hasty OK would replace it.
-    const std::optional<std::string> path =
-        savePathChooser(this, text(kTextExportData).remove("..."), text(kTextCsvFilter),
-                        SuggestedPath(CsvFolder, (*CsvFileList)[CsvFileNo - 1], "_samples.csv"));
-    if (!path || path->empty()) return;
+    const SaveAsk ask{text(kTextExportData).remove("..."), text(kTextCsvFilter),
+                      SuggestedPath(session_.CsvFolder(), session_.DrawnFileName(), "_samples.csv"),
+                      text(kTextExportTitle), text(kTextExportFailed)};
     std::array<TitleUnit, 3> titles;
     for (int k = 0; k < 3; ++k)
-        titles[k] = {Cp932ToUtf8(wave_.titles[k].title), Cp932ToUtf8(wave_.titles[k].unit)};
-    try {
-        WriteFileAtomically(*path, SamplesCsv(titles, wave_.samples, ExportRange()));
-    } catch (const FileWriteError& e) {
-        if (FormMessageBox2) {
-            FormMessageBox2->SetTexts(text(kTextExportTitle),
-                                      text(kTextExportFailed) + "\r\n" + FromNativePath(e.Path()) +
-                                          "\r\n" + QString::fromStdString(e.Reason()));
-            FormMessageBox2->ShowModal();
-        }
-    }
+        titles[k] = {Cp932ToUtf8(wave.titles[k].title), Cp932ToUtf8(wave.titles[k].unit)};
+    SaveToChosenFile(this, savePathChooser_, ask, [&](const std::string& path) {
+        WriteFileAtomically(path, SamplesCsv(titles, wave.samples, session_.ExportRange()));
+    });
 }
 
 QMenu* TFormWeldMain::ExportMenu() {
@@ -122,8 +85,8 @@ QMenu* TFormWeldMain::ExportMenu() {
     }
     // In the language of the moment.
     for (QAction* a : exportMenu_->actions())
-        a->setText(QString::fromStdString(Common->LoadTextUtf8(a->data().toInt())));
-    for (QAction* a : exportMenu_->actions()) a->setEnabled(wave_.loaded);
+        a->setText(QString::fromStdString(Common_->LoadTextUtf8(a->data().toInt())));
+    for (QAction* a : exportMenu_->actions()) a->setEnabled(session_.Wave().loaded);
     return exportMenu_;
 }
 

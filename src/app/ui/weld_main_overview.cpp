@@ -10,8 +10,9 @@
 namespace vx {
 
 void TFormWeldMain::BtnOverviewClick() {
+    if (Busy()) return;  // it would measure a folder that is being replaced
     if (!overview_) {
-        overview_ = new TFormFolderOverview(*Common, settingsPath_, this);
+        overview_ = new TFormFolderOverview(*Common_, settingsPath_, this);
         connect(overview_, &TFormFolderOverview::WeldChosen, this,
                 GuardedSlot([this](int n) { ShowWeld(n); }));
         SyncOverview();
@@ -24,17 +25,17 @@ void TFormWeldMain::BtnOverviewClick() {
 void TFormWeldMain::SyncOverview() {
     if (!overview_) return;
     OverviewJob job;
-    job.folder = CsvFolder;
-    job.names = *CsvFileList;
-    job.setting = WaveSetting;
-    job.params = analysis_;
+    job.folder = session_.CsvFolder();
+    job.names = session_.CsvFileList();
+    job.setting = session_.WaveSetting();
+    job.params = session_.Analysis();
     overview_->SetFolder(std::move(job));
 }
 
 void TFormWeldMain::ShowWeld(int32_t fileNo) {
     // Not while a folder is being opened or overlays are read.
-    if (fileNo < 1 || fileNo > CsvFileCount || !BtnOpen->isEnabled()) return;
-    StepTo(fileNo);
+    if (fileNo < 1 || fileNo > session_.CsvFileCount() || !BtnOpen_->isEnabled() || Busy()) return;
+    RunLoad([this, fileNo] { return session_.Select(fileNo); });
     raise();
     activateWindow();
 }

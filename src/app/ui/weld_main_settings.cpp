@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QToolButton>
 
 #include "app/ui/weld_main.h"
+#include "app/ui/weld_main_busy.h"
 #include "common/ui/form_tools.h"
 #include "display/loaded_wave.h"
 #include "display/trace_map.h"
@@ -19,61 +21,52 @@ namespace vx {
 
 void TFormWeldMain::BtnDispClick() {
     if (!FormWeldWaveSet) return;
-    WeldWaveSetting work = WaveSetting;
+    WeldWaveSetting work = session_.WaveSetting();
     FormWeldWaveSet->SetWaveSetting(&work);
-    FormWeldWaveSet->FileCount = CsvFileCount;
+    FormWeldWaveSet->FileCount = session_.CsvFileCount();
     const int result = FormWeldWaveSet->ShowModal();
     FormWeldWaveSet->SetWaveSetting(nullptr);
     if (result != 1) return;
 
     SuspendChart();
-    WaveSetting = work;
-    MultiNo = FormWeldWaveSet->MultiNo;
     try {
-        SaveWaveSetting();
+        vx::SaveWaveSetting(settingsPath_, work);
     } catch (const std::exception& e) {
         // Report it, but still show the settings now in force: stopping here
         // would leave the chart suspended and the display out of step.
         ShowException(QString::fromUtf8(e.what()));
     }
-    view_.GoHome();  // new settings show their own time scale
-    SetupAxes();
-    LoadWaveFile();
-    if (WaveSetting.Multi.Enabled) {
+    RunLoad([&] { return session_.ApplySettings(work, FormWeldWaveSet->MultiNo); });
+    if (session_.WaveSetting().Multi.Enabled) {
         for (int i = 3; i < 33; ++i) SeriesWave[i]->Clear();
-        overlays_.fill(LoadedWave{});
-        EnableMainControls(false);
         LoadMultiWaves();
-        EnableMainControls(true);
         UpdateFileButtons();
     }
+    const bool multi = session_.WaveSetting().Multi.Enabled;
     for (int p = 0; p < 3; ++p) {
-        const bool b = SeriesWave[p]->Active() && WaveSetting.Multi.Enabled;
+        const bool b = SeriesWave[p]->Active() && multi;
         for (int i = 0; i < 10; ++i) SeriesWave[3 + 10 * p + i]->SetActive(b);
     }
-    ChtWave->Replot();
+    ChtWave_->Replot();
     ResumeChartAfter(100);
 }
 
+void TFormWeldMain::SetOverlayList(const std::array<int32_t, 10>& multiNo) {
+    Show(session_.SetOverlayList(multiNo));
+}
+
 void TFormWeldMain::LoadMultiWaves() {
-    if (CmbBoxCsvFile->count() == 0) return;
-    const Trace3Mapping map3 = MakeTrace3Mapping(WaveSetting, WaveLayout, AxisFactor[2]);
-    for (int i = 0; i < 10; ++i) {
-        const int32_t n = MultiNo[i];
-        if (n == 0) break;
-        if (n > CmbBoxCsvFile->count()) continue;
-        const std::optional<std::string> path = ResolveOverlayPath(CsvFolder, n);
-        if (!path) continue;
-        LoadedWave overlay = LoadOverlayWave(*path, map3, *WaveLines);
-        if (!overlay.readable) continue;
-        overlays_[i] = std::move(overlay);
-        const LoadedWave& o = overlays_[i];
+    BusyScope busy(*this);
+    // Each overlay is drawn as it comes, with the event loop running between
+    // them; the busy scope keeps other commands out meanwhile.
+    Show(session_.LoadOverlays([this](int i) {
+        const LoadedWave& o = session_.Overlay(i);
         SeriesWave[3 + i]->SetSortedPoints(o.samples.t, o.samples.y1);
         SeriesWave[13 + i]->SetSortedPoints(o.samples.t, o.samples.y2);
         SeriesWave[23 + i]->SetSortedPoints(o.samples.t, o.samples.y3, &o.map3);
-        ChtWave->Replot();
+        ChtWave_->Replot();
         QCoreApplication::processEvents();
-    }
+    }));
 }
 
 void TFormWeldMain::SpdBtnExpClick(QToolButton* sender) {
@@ -81,9 +74,9 @@ void TFormWeldMain::SpdBtnExpClick(QToolButton* sender) {
     if (k < 0 || k > 2) return;
     const bool down = sender->isChecked();
     SeriesWave[k]->SetActive(down);
-    for (int i = 0; i < 10; ++i)
-        SeriesWave[3 + 10 * k + i]->SetActive(WaveSetting.Multi.Enabled ? down : false);
-    ChtWave->Replot();
+    const bool multi = session_.WaveSetting().Multi.Enabled;
+    for (int i = 0; i < 10; ++i) SeriesWave[3 + 10 * k + i]->SetActive(multi ? down : false);
+    ChtWave_->Replot();
 }
 
 }  // namespace vx

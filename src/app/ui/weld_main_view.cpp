@@ -37,58 +37,51 @@ void TFormWeldMain::MakeShortcuts() {
 void TFormWeldMain::RunCommand(ViewerCommand c) {
     using C = ViewerCommand;
     // The keys of the chart rest while it is suspended, as its mouse does.
-    const bool chart = ChtWave->isEnabled();
+    const bool chart = ChtWave_->isEnabled();
     switch (c) {
         case C::ZoomIn:
         case C::ZoomOut:
-            if (!chart) return;
-            view_.ZoomAroundCentre(c == C::ZoomIn ? kKeyZoomIn : 1 / kKeyZoomIn);
-            ShowTimeView();
+            if (chart)
+                Show(session_.ZoomAroundCentre(c == C::ZoomIn ? kKeyZoomIn : 1 / kKeyZoomIn));
             return;
         case C::PanLeft:
         case C::PanRight:
-            if (!chart) return;
-            view_.PanByShare(c == C::PanLeft ? -kKeyPanShare : kKeyPanShare);
-            ShowTimeView();
+            if (chart) Show(session_.PanByShare(c == C::PanLeft ? -kKeyPanShare : kKeyPanShare));
             return;
         case C::Home:
-            if (!chart) return;
-            view_.GoHome();
-            ShowTimeView();
+            if (chart) Show(session_.GoHome());
             return;
         case C::Fit:
-            if (chart) FitTimeToWave();
+            if (chart) Show(session_.FitToWave());
             return;
         case C::CursorA:
         case C::CursorB:
             if (!chart) return;
-            if (const std::optional<double> t = ChtWave->MouseTime())
+            if (const std::optional<double> t = ChtWave_->MouseTime())
                 SetCursor(c == C::CursorA ? Cursor::A : Cursor::B, *t);
             return;
         case C::ClearCursors:
-            if (!chart) return;
-            cursors_.Clear();
-            UpdateCursors();
+            if (chart) Show(session_.ClearCursors());
             return;
         // The file keys do what their buttons do, and nothing while a button
         // is disabled (at the ends of the list, or while busy).
         case C::NextFile:
-            if (BitBtnNext->isEnabled()) BitBtnNextClick();
+            if (BitBtnNext_->isEnabled()) BitBtnNextClick();
             return;
         case C::PrevFile:
-            if (BitBtnPrev->isEnabled()) BitBtnPrevClick();
+            if (BitBtnPrev_->isEnabled()) BitBtnPrevClick();
             return;
         case C::FirstFile:
-            if (BitBtnRewd->isEnabled()) BitBtnRewdClick();
+            if (BitBtnRewd_->isEnabled()) BitBtnRewdClick();
             return;
         case C::LastFile:
-            if (BitBtnFfwd->isEnabled()) BitBtnFfwdClick();
+            if (BitBtnFfwd_->isEnabled()) BitBtnFfwdClick();
             return;
         case C::Open:
-            if (BtnOpen->isEnabled()) BtnOpenClick();
+            if (BtnOpen_->isEnabled()) BtnOpenClick();
             return;
         case C::DisplaySettings:
-            if (BtnDisp->isEnabled()) BtnDispClick();
+            if (BtnDisp_->isEnabled()) BtnDispClick();
             return;
         case C::Exit:
             BtnExitClick();
@@ -112,23 +105,13 @@ void TFormWeldMain::RunCommand(ViewerCommand c) {
 }
 
 void TFormWeldMain::ShowTimeView() {
-    const TimeSpan r = view_.Range();
-    ChtWave->BottomAxis() = view_.Axis(ChtWave->TimeTickRoom(r.lo, r.hi));
-    ChtWave->ApplyAxes(view_.Zoomed());
+    const TimeView& view = session_.View();
+    const TimeSpan r = view.Range();
+    ChtWave_->BottomAxis() = view.Axis(ChtWave_->TimeTickRoom(r.lo, r.hi));
+    ChtWave_->ApplyAxes(view.Zoomed());
 }
 
-void TFormWeldMain::ShowTimeRange(double lo, double hi) {
-    view_.Show({lo, hi});
-    ShowTimeView();
-}
-
-void TFormWeldMain::FitTimeToWave() {
-    if (!wave_.loaded) return;
-    if (const std::optional<TimeSpan> s = TimesSpanned(wave_.samples.t)) {
-        view_.Fit(s->lo, s->hi);
-        ShowTimeView();
-    }
-}
+void TFormWeldMain::ShowTimeRange(double lo, double hi) { Show(session_.ShowRange({lo, hi})); }
 
 void TFormWeldMain::ChtWaveGesture(const Gesture& g) {
     switch (g.kind) {
@@ -136,45 +119,35 @@ void TFormWeldMain::ChtWaveGesture(const Gesture& g) {
             SetCursor(g.cursor, g.t0);
             return;
         case GestureKind::ZoomBand:
-            view_.ZoomToBand(g.t0, g.t1);
-            ShowTimeView();
+            Show(session_.ZoomToBand(g.t0, g.t1));
             return;
         case GestureKind::Pan:
-            view_.Show({g.t0, g.t1});
-            ShowTimeView();
+            Show(session_.ShowRange({g.t0, g.t1}));
             return;
-        case GestureKind::Home:
-            if (g.undoClick) {
-                cursors_.UndoLast();
-                UpdateCursors();
-            }
-            view_.GoHome();
-            ShowTimeView();
+        case GestureKind::Home: {
+            SessionChange c;
+            if (g.undoClick) c = session_.UndoCursor();
+            c |= session_.GoHome();
+            Show(c);
             return;
+        }
         default:
             return;
     }
 }
 
 void TFormWeldMain::ChtWaveWheel(double anchor, double factor) {
-    view_.ZoomAt(anchor, factor);
-    ShowTimeView();
+    Show(session_.ZoomAt(anchor, factor));
 }
 
-void TFormWeldMain::SetCursor(Cursor c, double t) {
-    const std::optional<double> at = CursorTimeAt(t);
-    if (!at) return;
-    cursors_.Set(c, *at);
-    UpdateCursors();
-}
+void TFormWeldMain::SetCursor(Cursor c, double t) { Show(session_.SetCursor(c, t)); }
 
-void TFormWeldMain::UpdateCursors() {
-    ChtWave->SetCursors(cursors_.A(), cursors_.B());
-    UpdateMetrics();
+void TFormWeldMain::ShowCursors() {
+    ChtWave_->SetCursors(session_.Cursors().A(), session_.Cursors().B());
 }
 
 void TFormWeldMain::ShowHelp() {
-    if (!help_) help_ = new TFormWeldHelp(*Common, this);
+    if (!help_) help_ = new TFormWeldHelp(*Common_, this);
     help_->show();
     help_->raise();
     help_->activateWindow();
@@ -183,7 +156,8 @@ void TFormWeldMain::ShowHelp() {
 // ------------------------------------------------------------ opening paths
 
 void TFormWeldMain::OpenPath(const std::string& path) {
-    const OpenTarget t = ClassifyOpenPath(path, ParseFormatCheck(WaveSetting.Format.Check));
+    const OpenTarget t =
+        ClassifyOpenPath(path, ParseFormatCheck(session_.WaveSetting().Format.Check));
     std::string folder = t.folder;
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     switch (t.kind) {
@@ -200,7 +174,7 @@ void TFormWeldMain::OpenPath(const std::string& path) {
 }
 
 void TFormWeldMain::OpenDroppedPath(const std::string& path) {
-    if (!BtnOpen->isEnabled()) return;  // busy: the open command is not available either
+    if (!BtnOpen_->isEnabled()) return;  // busy: the open command is not available either
     SuspendChart();
     ResumeChartAfter(100);  // as after the folder dialog
     OpenPath(path);

@@ -11,6 +11,15 @@ namespace vx {
 class WeldCommon;
 
 // Centres a window on the primary screen.
+// A child widget of a form: its name and its place in the parent.
+template <class W>
+W* Make(QWidget* parent, const QString& name, int l, int t, int w, int h) {
+    auto* widget = new W(parent);
+    widget->setObjectName(name);
+    widget->setGeometry(l, t, w, h);
+    return widget;
+}
+
 void CenterOnScreen(QWidget* window);
 
 // Resets the input controls and captions of a window's components, last to

@@ -17,28 +17,20 @@ namespace vx {
 
 ChartSeries::ChartSeries(QCPGraph* graph, QString name) : graph_(graph), name_(std::move(name)) {}
 
-void ChartSeries::Clear() {
-    const QCPGraphDataContainer& have = *graph_->data();
-    if (!have.isEmpty())  // as SetSortedPoints asked for them
+namespace {
+
+void ClearPoints(QCPGraphDataContainer& have) {
+    if (!have.isEmpty())  // as FillPoints asked for them
         AdviseSmallPages(&*have.constBegin(),
                          static_cast<size_t>(have.size()) * sizeof(QCPGraphData));
-    graph_->data()->set(QVector<QCPGraphData>(), true);
+    have.set(QVector<QCPGraphData>(), true);
 }
 
-void ChartSeries::AddXY(double x, double y) {
-    QVector<QCPGraphData> data(graph_->data()->constBegin(), graph_->data()->constEnd());
-    auto pos = std::upper_bound(data.begin(), data.end(), x,
-                                [](double key, const QCPGraphData& d) { return key < d.key; });
-    data.insert(pos, QCPGraphData(x, y));
-    graph_->data()->set(data, true);
-}
-
-void ChartSeries::SetSortedPoints(const std::vector<double>& t, const std::vector<double>& y,
-                                  const Trace3Mapping* map) {
+void FillPoints(QCPGraphDataContainer& have, const std::vector<double>& t,
+                const std::vector<double>& y, const Trace3Mapping* map) {
     const size_t n = std::min(t.size(), y.size());
     // As many points as before, as when stepping through welds of one
     // length: written over the old ones, no fresh memory.
-    QCPGraphDataContainer& have = *graph_->data();
     if (n > 0 && static_cast<size_t>(have.size()) == n) {
         auto it = have.begin();
         for (size_t i = 0; i < n; ++i, ++it) {
@@ -47,7 +39,7 @@ void ChartSeries::SetSortedPoints(const std::vector<double>& t, const std::vecto
         }
         return;
     }
-    Clear();  // the old points go before the new ones take memory
+    ClearPoints(have);  // the old points go before the new ones take memory
     // Each point written once: a sized vector would first fill a million
     // points through the library's out-of-line constructor.
     QVector<QCPGraphData> data;
@@ -62,14 +54,49 @@ void ChartSeries::SetSortedPoints(const std::vector<double>& t, const std::vecto
         point.value = map ? map->Map(y[i]) : y[i];
         data.append(point);
     }
-    graph_->data()->set(data, true);  // shares the vector, no copy
+    have.set(data, true);  // shares the vector, no copy
+}
+
+}  // namespace
+
+ChartPoints::ChartPoints() : data_(new QCPGraphDataContainer) {}
+ChartPoints::~ChartPoints() = default;
+ChartPoints::ChartPoints(ChartPoints&&) noexcept = default;
+ChartPoints& ChartPoints::operator=(ChartPoints&&) noexcept = default;
+
+void ChartPoints::Fill(const std::vector<double>& t, const std::vector<double>& y,
+                       const Trace3Mapping* map) {
+    FillPoints(*data_, t, y, map);
+}
+
+void ChartSeries::Clear() { ClearPoints(*graph_->data()); }
+
+void ChartSeries::AddXY(double x, double y) {
+    QVector<QCPGraphData> data(graph_->data()->constBegin(), graph_->data()->constEnd());
+    auto pos = std::upper_bound(data.begin(), data.end(), x,
+                                [](double key, const QCPGraphData& d) { return key < d.key; });
+    data.insert(pos, QCPGraphData(x, y));
+    graph_->data()->set(data, true);
+}
+
+void ChartSeries::SetSortedPoints(const std::vector<double>& t, const std::vector<double>& y,
+                                  const Trace3Mapping* map) {
+    FillPoints(*graph_->data(), t, y, map);
+}
+
+ChartPoints ChartSeries::Lend() {
+    ChartPoints p;
+    p.data_ = graph_->data();
+    graph_->setData(QSharedPointer<QCPGraphDataContainer>(new QCPGraphDataContainer));
+    return p;
+}
+
+void ChartSeries::TakeBack(ChartPoints&& points) {
+    if (points.data_) graph_->setData(points.data_);
+    points.data_.reset();
 }
 
 size_t ChartSeries::Count() const { return static_cast<size_t>(graph_->data()->size()); }
-const double* ChartSeries::Points() const {
-    static_assert(sizeof(QCPGraphData) == 2 * sizeof(double));
-    return graph_->data()->isEmpty() ? nullptr : &graph_->data()->constBegin()->key;
-}
 double ChartSeries::XValue(size_t i) const { return graph_->data()->at(static_cast<int>(i))->key; }
 double ChartSeries::YValue(size_t i) const {
     return graph_->data()->at(static_cast<int>(i))->value;
@@ -140,7 +167,7 @@ WaveChart::WaveChart(QWidget* parent) : QWidget(parent), plot_(new QCustomPlot(t
         y->grid()->setVisible(false);  // the window's own grid lines sit at the tenths
     }
 
-    const QColor red(255, 0, 0), blue(0, 0, 255), green(0, 128, 0);
+    const QColor red = TraceColor(0), blue = TraceColor(1), green = TraceColor(2);
     AddSeries("Series001", ChartAxis::Left, red, false);
     AddSeries("Series002", ChartAxis::Right, blue, false);
     AddSeries("Series003", ChartAxis::Left, green, false);
@@ -199,6 +226,11 @@ void WaveChart::MakeCursorItems() {
     band_->setPen(QPen(QColor(0, 0, 160), 1, Qt::DotLine));
     band_->setBrush(QBrush(QColor(0, 0, 255, 40)));
     band_->setVisible(false);
+}
+
+QColor WaveChart::TraceColor(int k) {
+    static const QColor colors[3] = {QColor(255, 0, 0), QColor(0, 0, 255), QColor(0, 128, 0)};
+    return colors[std::clamp(k, 0, 2)];
 }
 
 QColor WaveChart::CursorColor(Cursor c) {

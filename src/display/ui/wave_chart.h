@@ -4,6 +4,7 @@
 // order, screen-to-time mapping, a hint shown as tool tip). This header and its
 // .cpp are the wave display's only contact with the plotting library (the
 // folder overview's trend chart has an adapter of its own).
+#include <QSharedPointer>
 #include <QTimer>
 #include <QWidget>
 #include <array>
@@ -19,6 +20,9 @@
 
 class QCustomPlot;
 class QCPGraph;
+class QCPGraphData;
+template <class DataType>
+class QCPDataContainer;
 class QCPItemLine;
 class QCPItemRect;
 class QCPItemText;
@@ -26,6 +30,25 @@ class QCPItemText;
 namespace vx {
 
 enum class ChartAxis { Left, Right };
+
+// A series' points lent out, to be written away from the GUI thread: the
+// series draws none of them until they are handed back.
+class ChartPoints {
+  public:
+    ChartPoints();
+    ~ChartPoints();
+    ChartPoints(ChartPoints&&) noexcept;
+    ChartPoints& operator=(ChartPoints&&) noexcept;
+
+    // Replaces the points, as ChartSeries::SetSortedPoints does; touches no
+    // chart. Points as many as before are written over the old ones.
+    void Fill(const std::vector<double>& t, const std::vector<double>& y,
+              const Trace3Mapping* map = nullptr);
+
+  private:
+    friend class ChartSeries;
+    QSharedPointer<QCPDataContainer<QCPGraphData>> data_;
+};
 
 // One line series. Keeps its points in time order (equal times in the order
 // they were added), once: as the time/value pairs the chart draws.
@@ -41,13 +64,14 @@ class ChartSeries {
     // With `map`, each value is drawn as map->Map(value).
     void SetSortedPoints(const std::vector<double>& t, const std::vector<double>& y,
                          const Trace3Mapping* map = nullptr);
+    // Lends the points out (the series is empty meanwhile) and takes them back.
+    ChartPoints Lend();
+    void TakeBack(ChartPoints&& points);
     bool Active() const;
     void SetActive(bool active);
     size_t Count() const;
     double XValue(size_t i) const;
     double YValue(size_t i) const;
-    // The points as drawn, time and value after each other; null when none.
-    const double* Points() const;
     // Index of the last point within the bottom axis range, -1 when none.
     ptrdiff_t LastVisibleIndex() const;
     // Pixel column of the chart widget to a time on the bottom axis.
@@ -100,6 +124,8 @@ class WaveChart : public QWidget {
     // none for an unset cursor or one outside the visible range.
     void SetCursors(std::optional<double> a, std::optional<double> b);
     static QColor CursorColor(Cursor c);
+    // Trace k's colour (0 current, 1 voltage, 2 wire feed), also of its scale.
+    static QColor TraceColor(int k);
     // Pixel column of a cursor as drawn; none when it is not drawn.
     std::optional<int> CursorPixel(Cursor c) const;
     QString CursorLabel(Cursor c) const;

@@ -27,14 +27,6 @@ namespace {
 constexpr int kResultOk = 1;
 constexpr int kResultCancel = 2;
 
-template <class W>
-W* Make(QWidget* parent, const char* name, int l, int t, int w, int h) {
-    auto* widget = new W(parent);
-    widget->setObjectName(name);
-    widget->setGeometry(l, t, w, h);
-    return widget;
-}
-
 QLineEdit* MakeEdit(QWidget* parent, const char* name, int l, int t, int w, int h, int maxLength) {
     auto* e = Make<QLineEdit>(parent, name, l, t, w, h);
     if (maxLength > 0) e->setMaxLength(maxLength);
