@@ -144,12 +144,22 @@ int RunMetricsUnguarded(const MetricsOptions& o, std::ostream& out, std::ostream
 FileMetrics MeasureFile(const std::string& path, const WeldWaveSetting& setting,
                         const std::vector<std::string>& acceptedNames, const AnalysisParams& params,
                         LineList& lines) {
+    return MeasureLoadedWave(LoadWave(path, setting, InitialAxes(setting), lines), acceptedNames,
+                             params);
+}
+
+bool IsListedWaveFile(const LoadedWave& w, const std::vector<std::string>& acceptedNames) {
+    return w.readable && w.fieldCount == 4 &&
+           std::find(acceptedNames.begin(), acceptedNames.end(), w.fields[0]) !=
+               acceptedNames.end();
+}
+
+FileMetrics MeasureLoadedWave(const LoadedWave& w, const std::vector<std::string>& acceptedNames,
+                              const AnalysisParams& params) {
     FileMetrics f;
-    const LoadedWave w = LoadWave(path, setting, InitialAxes(setting), lines);
     f.readable = w.readable;
     if (!w.readable) return f;
-    f.waveFile = w.fieldCount == 4 && std::find(acceptedNames.begin(), acceptedNames.end(),
-                                                w.fields[0]) != acceptedNames.end();
+    f.waveFile = IsListedWaveFile(w, acceptedNames);
     if (!w.loaded) return f;
     f.layout = w.layout;
     f.metrics = ComputeMetrics(w.samples, w.layout, params);

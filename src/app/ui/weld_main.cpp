@@ -22,6 +22,7 @@
 
 #include "analysis/analysis_settings.h"
 #include "analysis/ui/metrics_panel.h"
+#include "app/ui/chart_area.h"
 #include "app/ui/pictures.h"
 #include "app/ui/status_bar.h"
 #include "app/version.h"
@@ -45,14 +46,6 @@ TFormWeldMain* FormWeldMain = nullptr;
 
 namespace {
 
-constexpr int kPnlBaseWidth = 953, kPnlBaseHeight = 641;
-const QColor kScaleColors[3] = {QColor(255, 0, 0), QColor(0, 0, 255), QColor(0, 128, 0)};
-constexpr int kLabelTops[11] = {472, 427, 382, 337, 293, 248, 203, 154, 114, 69, 24};
-constexpr int kLabelHeights[11] = {24, 21, 18, 23, 19, 24, 21, 27, 22, 19, 24};
-constexpr int kLabelLefts[3] = {113, 64, 15};
-constexpr int kUnitLefts[3] = {98, 49, 0};
-constexpr int kGridTops[9] = {431, 386, 341, 297, 252, 207, 162, 118, 73};
-
 template <class W>
 W* Make(QWidget* parent, const QString& name, int l, int t, int w, int h) {
     auto* widget = new W(parent);
@@ -60,19 +53,6 @@ W* Make(QWidget* parent, const QString& name, int l, int t, int w, int h) {
     widget->setGeometry(l, t, w, h);
     return widget;
 }
-
-// A horizontal grey dotted line over the chart; lets the mouse through.
-class DottedLine : public QFrame {
-  public:
-    using QFrame::QFrame;
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setPen(QPen(QColor(128, 128, 128), 1, Qt::DotLine));
-        p.drawLine(0, 0, width(), 0);
-    }
-};
 
 QFrame* MakePanel(QWidget* parent, const QString& name, int l, int t, int w, int h) {
     auto* f = Make<QFrame>(parent, name, l, t, w, h);
@@ -104,9 +84,7 @@ TFormWeldMain::TFormWeldMain(WeldMainOptions options, QWidget* parent)
 TFormWeldMain::~TFormWeldMain() { FreeObjects(); }
 
 void TFormWeldMain::BuildComponents() {
-    PnlBase = Make<QFrame>(this, "PnlBase", 0, 0, kPnlBaseWidth, kPnlBaseHeight);
-    PnlBase->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    PnlBase->setLineWidth(2);
+    PnlBase = MakeMainPanel(this);
     PnlBase->installEventFilter(this);
 
     ImgLogoKORVEN = Make<PictureBox>(PnlBase, "ImgLogoKORVEN", 726, 16, 145, 66);
@@ -120,68 +98,22 @@ void TFormWeldMain::BuildComponents() {
     BtnDisp = Make<QPushButton>(GrpBoxMenu, "BtnDisp", 230, 25, 227, 40);
     BtnExit = Make<QPushButton>(GrpBoxMenu, "BtnExit", 508, 25, 150, 40);
 
-    ChtWave = new WaveChart(PnlBase);
-    ChtWave->setGeometry(71, 102, 706, 531);
-    for (int i = 0; i < 9; ++i) {
-        auto* line = new DottedLine(ChtWave);
-        line->setObjectName(QString("ShpAxisHor%1").arg(i + 1, 2, 10, QChar('0')));
-        line->setGeometry(WaveChart::kPlotLeft, kGridTops[i], WaveChart::kPlotWidth, 1);
-        line->setAttribute(Qt::WA_TransparentForMouseEvents);
-        ShpAxisHor[i] = line;
-    }
+    // The chart, its scale columns, toggles and titles, as a picture has them.
+    const ChartArea area = BuildChartArea(PnlBase);
+    ChtWave = area.chart;
+    ShpAxisHor = area.grid;
+    PnlBaseLelfAxisHor = area.left;
+    PnlBaseRightAxisHor = area.right;
+    LblAxisHor = area.scale;
+    LblAxisUnit = area.units;
+    LblExpTitle = area.titles;
+    SpdBtnExp01 = area.toggles[0];
+    SpdBtnExp02 = area.toggles[1];
+    SpdBtnExp03 = area.toggles[2];
+    LblExpTitle01 = area.titles[0];
+    LblExpTitle02 = area.titles[1];
+    LblExpTitle03 = area.titles[2];
 
-    // 4 px lower than the form's 90, so that each label's text centre sits on
-    // its grid line; and short enough to leave the time axis' first label whole.
-    PnlBaseLelfAxisHor = MakePanel(PnlBase, "PnlBaseLelfAxisHor", 6, 94, 151, 497);
-    PnlBaseLelfAxisHor->setAutoFillBackground(true);
-    const QFont scaleFont = GothicFont(16, true);
-    for (int p = 0; p < 3; ++p) {
-        QPalette pal;
-        pal.setColor(QPalette::WindowText, kScaleColors[p]);
-        auto* unit = Make<QLabel>(PnlBaseLelfAxisHor, QString("LblAxisHor%1Unit").arg(p + 1),
-                                  kUnitLefts[p], 5, 49, 20);
-        unit->setFont(scaleFont);
-        unit->setPalette(pal);
-        unit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        for (int s = 0; s < 11; ++s) {
-            auto* l =
-                Make<QLabel>(PnlBaseLelfAxisHor,
-                             QString("LblAxisHor%1%2").arg(p + 1).arg(s + 1, 2, 10, QChar('0')),
-                             kLabelLefts[p], kLabelTops[s], 36, kLabelHeights[s]);
-            l->setFont(scaleFont);
-            l->setPalette(pal);
-            l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        }
-    }
-
-    PnlBaseRightAxisHor = MakePanel(PnlBase, "PnlBaseRightAxisHor", 694, 95, 220, 471);
-    PnlBaseRightAxisHor->setAutoFillBackground(true);
-    const int toggleTops[3] = {50, 88, 130};
-    QToolButton* toggles[3];
-    for (int k = 0; k < 3; ++k) {
-        auto* b = Make<QToolButton>(PnlBaseRightAxisHor,
-                                    QString("SpdBtnExp%1").arg(k + 1, 2, 10, QChar('0')), 0,
-                                    toggleTops[k], 20, 20);
-        b->setCheckable(true);
-        b->setChecked(true);
-        b->setAutoRaise(true);
-        b->setIcon(SquareGlyph(kScaleColors[k]));
-        b->setIconSize(QSize(16, 16));
-        b->setProperty("Tag", k + 1);
-        toggles[k] = b;
-    }
-    SpdBtnExp01 = toggles[0];
-    SpdBtnExp02 = toggles[1];
-    SpdBtnExp03 = toggles[2];
-    LblExpTitle01 = Make<QLabel>(PnlBaseRightAxisHor, "LblExpTitle01", 25, 48, 192, 41);
-    LblExpTitle02 = Make<QLabel>(PnlBaseRightAxisHor, "LblExpTitle02", 25, 88, 192, 41);
-    LblExpTitle03 = Make<QLabel>(PnlBaseRightAxisHor, "LblExpTitle03", 26, 135, 192, 47);
-    for (QLabel* l : {LblExpTitle01, LblExpTitle02, LblExpTitle03}) {
-        l->setWordWrap(true);
-        l->setFont(GothicFont(19, true));
-        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        l->setTextFormat(Qt::PlainText);
-    }
     BitBtnRewd = Make<QPushButton>(PnlBaseRightAxisHor, "BitBtnRewd", 0, 212, 25, 25);
     BitBtnPrev = Make<QPushButton>(PnlBaseRightAxisHor, "BitBtnPrev", 28, 212, 27, 25);
     BitBtnNext = Make<QPushButton>(PnlBaseRightAxisHor, "BitBtnNext", 70, 212, 27, 25);
@@ -190,8 +122,10 @@ void TFormWeldMain::BuildComponents() {
     BitBtnPrev->setIcon(StepIcon(StepGlyph::Prev));
     BitBtnNext->setIcon(StepIcon(StepGlyph::Next));
     BitBtnFfwd->setIcon(StepIcon(StepGlyph::Last));
-    CmbBoxCsvFile = Make<QComboBox>(PnlBaseRightAxisHor, "CmbBoxCsvFile", 0, 247, 125, 24);
-    CmbBoxCsvFile->setFont(GothicFont(16, true));
+    const QRect list = FileListRect();
+    CmbBoxCsvFile = Make<QComboBox>(PnlBaseRightAxisHor, "CmbBoxCsvFile", list.left(), list.top(),
+                                    list.width(), list.height());
+    CmbBoxCsvFile->setFont(FileListFont());
     CmbBoxCsvFile->setEditable(false);
     CmbBoxCsvFile->setMaxVisibleItems(5);
 
@@ -230,14 +164,6 @@ void TFormWeldMain::FormCreate(bool failOwnedObjects) {
         "Series209", "Series210", "Series301", "Series302", "Series303", "Series304", "Series305",
         "Series306", "Series307", "Series308", "Series309", "Series310"};
     for (int i = 0; i < 33; ++i) SeriesWave[i] = ChtWave->Series(names[i]);
-    for (int p = 0; p < 3; ++p) {
-        for (int s = 0; s < 11; ++s)
-            LblAxisHor[p][s] = PnlBaseLelfAxisHor->findChild<QLabel*>(
-                QString("LblAxisHor%1%2").arg(p + 1).arg(s + 1, 2, 10, QChar('0')));
-        LblAxisUnit[p] =
-            PnlBaseLelfAxisHor->findChild<QLabel*>(QString("LblAxisHor%1Unit").arg(p + 1));
-    }
-    LblExpTitle = {LblExpTitle01, LblExpTitle02, LblExpTitle03};
     created_ = true;
 }
 

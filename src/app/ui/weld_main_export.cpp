@@ -8,8 +8,8 @@
 #include <QMenu>
 #include <algorithm>
 
-#include "app/ui/chart_picture.h"
 #include "app/ui/weld_main.h"
+#include "app/ui/window_picture.h"
 #include "common/atomic_file.h"
 #include "common/encoding.h"
 #include "common/text_table.h"
@@ -54,7 +54,7 @@ TimeSpan TFormWeldMain::ExportRange() const {
 
 void TFormWeldMain::CopyPicture() {
     if (!wave_.loaded) return;
-    if (QClipboard* c = QGuiApplication::clipboard()) c->setImage(ChartImage(*this));
+    if (QClipboard* c = QGuiApplication::clipboard()) c->setImage(WindowImage(*this));
 }
 
 void TFormWeldMain::SavePicture() {
@@ -67,7 +67,7 @@ void TFormWeldMain::SavePicture() {
                         SuggestedPath(CsvFolder, (*CsvFileList)[CsvFileNo - 1], ".png"));
     if (!path || path->empty()) return;
     try {
-        SaveChartPicture(*this, *path);
+        SaveWindowPicture(*this, *path);
     } catch (const FileWriteError& e) {
         if (FormMessageBox2) {
             FormMessageBox2->SetTexts(text(kTextExportTitle),
