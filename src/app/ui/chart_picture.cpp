@@ -93,7 +93,7 @@ void ChartPicture::Show(const PictureScene& s) {
         }
     }
     chart.SetCursors(s.cursorA, s.cursorB);
-    chart.ReplotNow();
+    // No replot: the painting lays the plot out and draws it into its painter.
     fileName_ = s.fileName;
 }
 
