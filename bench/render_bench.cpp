@@ -44,7 +44,7 @@ BENCHMARK(BM_RenderPdfProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->It
 #endif
 
 bool MakeData() {
-    // The picture goes to a folder of its own: the weld's folder is scanned.
+    // The picture goes to a folder of its own, apart from the weld.
     std::filesystem::create_directory(g_folder + "/log");
     std::filesystem::create_directory(g_folder + "/out");
     g_file = g_folder + "/log/000001.csv";

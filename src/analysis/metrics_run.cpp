@@ -150,15 +150,23 @@ int RunMetricsUnguarded(const MetricsOptions& o, std::ostream& out, std::ostream
 FileMetrics MeasureFile(const std::string& path, const WeldWaveSetting& /*setting*/,
                         const std::vector<std::string>& acceptedNames, const AnalysisParams& params,
                         LineList& lines, const Reference* ref) {
+    return MeasureLoadedWave(ReadWave(path, lines), acceptedNames, params, ref);
+}
+
+bool IsListedWaveFile(const WaveRead& w, const std::vector<std::string>& acceptedNames) {
+    return w.readable && IsWaveFile(w, acceptedNames);
+}
+
+FileMetrics MeasureLoadedWave(const WaveRead& w, const std::vector<std::string>& acceptedNames,
+                              const AnalysisParams& params, const Reference* ref) {
     FileMetrics f;
-    const WaveRead w = ReadWave(path, lines);
     f.readable = w.readable;
     if (!w.readable) return f;
-    f.waveFile = IsWaveFile(w, acceptedNames);
+    f.waveFile = IsListedWaveFile(w, acceptedNames);
     if (!w.loaded) return f;
     f.layout = w.layout;
     f.metrics = ComputeMetrics(w.samples, w.layout, params);
-    if (ref) f.reference = Judge(*ref, WeldCurves{path, &w.samples, w.layout, &*f.metrics}, params);
+    if (ref) f.reference = Judge(*ref, WeldCurves{{}, &w.samples, w.layout, &*f.metrics}, params);
     return f;
 }
 

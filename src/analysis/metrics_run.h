@@ -8,6 +8,7 @@
 #include "analysis/metrics.h"
 #include "analysis/metrics_output.h"
 #include "analysis/reference.h"
+#include "wavefile/wave_read.h"
 #include "settings/weld_wave_setting.h"
 #include "wavefile/wave_csv.h"
 
@@ -25,6 +26,14 @@ struct MetricsOptions {
 FileMetrics MeasureFile(const std::string& path, const WeldWaveSetting& setting,
                         const std::vector<std::string>& acceptedNames, const AnalysisParams& params,
                         LineList& lines, const Reference* ref = nullptr);
+
+// The header of `w` passes the folder scan's wave-file test: four fields,
+// the first an accepted time-column name.
+bool IsListedWaveFile(const WaveRead& w, const std::vector<std::string>& acceptedNames);
+
+// What MeasureFile says of a file read as `w`.
+FileMetrics MeasureLoadedWave(const WaveRead& w, const std::vector<std::string>& acceptedNames,
+                              const AnalysisParams& params, const Reference* ref = nullptr);
 
 // The files `paths` stand for, in order: a folder its wave files in the
 // order of the viewer's file list, anything else itself. False when a path

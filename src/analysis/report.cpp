@@ -1,9 +1,12 @@
 #include "analysis/report.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 #include <ostream>
 
 #include "analysis/analysis_settings.h"
+#include "analysis/metrics_run.h"
 #include "analysis/metrics_text.h"
 #include "analysis/overview_fill.h"
 #include "common/fixed_text.h"
@@ -67,18 +70,49 @@ ReportSettings LoadReportSettings(const std::string& iniPath) {
 std::vector<OverviewRow> MeasureReportRows(const std::vector<std::string>& files,
                                            const ReportSettings& s,
                                            const std::atomic<bool>& cancel) {
+    return MeasureReportWelds(files, s, cancel, 0).rows;
+}
+
+ReportWelds MeasureReportWelds(const std::vector<std::string>& files, const ReportSettings& s,
+                               const std::atomic<bool>& cancel, size_t keepBytes) {
+    // The waves kept so far, by path: a file given twice is read for each
+    // row and kept once. The measuring threads fill it.
+    std::mutex mutex;
+    std::map<std::string, std::shared_ptr<const LoadedWave>> kept;
+    size_t keptBytes = 0;
+    const auto keep = [&](const std::string& path, LoadedWave&& w) {
+        const size_t bytes =
+            w.samples.size() * 4 * sizeof(double) + w.fileOrder.size() * sizeof(uint32_t);
+        const std::lock_guard lock(mutex);
+        if (keptBytes + bytes > keepBytes || kept.count(path)) return;
+        kept.emplace(path, std::make_shared<const LoadedWave>(std::move(w)));
+        keptBytes += bytes;
+    };
+
     OverviewJob job;
     job.names = files;  // no folder: the names are the paths
     job.setting = s.setting;
     job.params = s.params;
-    std::vector<OverviewRow> rows;
-    rows.reserve(files.size());
-    MeasureFolder(job, cancel, [&rows](std::vector<OverviewRow>&& batch) {
-        for (OverviewRow& r : batch) rows.push_back(std::move(r));
+    const std::vector<std::string> accepted = ParseFormatCheck(s.setting.Format.Check);
+    job.measure = [&](const std::string& path, LineList& lines) {
+        LoadedWave w = LoadWave(path, s.setting, InitialAxes(s.setting), lines);
+        FileMetrics f = MeasureLoadedWave(w, accepted, s.params);
+        if (w.loaded && f.waveFile) keep(path, std::move(w));
+        return f;
+    };
+    ReportWelds r;
+    r.rows.reserve(files.size());
+    MeasureFolder(job, cancel, [&r](std::vector<OverviewRow>&& batch) {
+        for (OverviewRow& row : batch) r.rows.push_back(std::move(row));
     });
-    for (OverviewRow& r : rows) r.name = BaseName(r.name);
-    JudgeRows(rows, s.limits);
-    return rows;
+    r.waves.reserve(r.rows.size());
+    for (OverviewRow& row : r.rows) {
+        const auto it = kept.find(row.name);
+        r.waves.push_back(it == kept.end() ? nullptr : it->second);
+        row.name = BaseName(row.name);
+    }
+    JudgeRows(r.rows, s.limits);
+    return r;
 }
 
 std::array<std::string, kOverviewColumns> ReportHeaders() {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstddef>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "analysis/limits.h"
 #include "analysis/metrics.h"
 #include "analysis/overview_table.h"
+#include "display/loaded_wave.h"
 #include "settings/weld_wave_setting.h"
 
 namespace vx {
@@ -32,6 +34,19 @@ ReportSettings LoadReportSettings(const std::string& iniPath);
 std::vector<OverviewRow> MeasureReportRows(const std::vector<std::string>& files,
                                            const ReportSettings& s,
                                            const std::atomic<bool>& cancel);
+
+// The rows of MeasureReportRows and, from the same read of each file, the
+// wave a weld's page draws: null for a file that is not drawn, and for those
+// that would take the waves kept past `keepBytes` in all (their page reads
+// the file again; a report of thousands of long welds is never held whole).
+struct ReportWelds {
+    std::vector<OverviewRow> rows;
+    std::vector<std::shared_ptr<const LoadedWave>> waves;  // by row
+};
+inline constexpr size_t kReportKeptWaveBytes = size_t{256} << 20;
+ReportWelds MeasureReportWelds(const std::vector<std::string>& files, const ReportSettings& s,
+                               const std::atomic<bool>& cancel,
+                               size_t keepBytes = kReportKeptWaveBytes);
 
 // The overview table's column titles and one row's cells. A failing
 // figure, and the result of a weld that fails, are marked.

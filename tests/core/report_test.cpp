@@ -39,6 +39,43 @@ struct Report {
     }
 };
 
+TEST(Report, TheWeldsDrawnKeepTheWaveTheirRowWasMeasuredFrom) {
+    TempFolder a, cfg;
+    const ReportSettings settings = LoadReportSettings(cfg.Write("Varmonix.ini", ""));
+    const std::string w1 = a.Write("w1.csv", Weld(200));
+    const std::vector<std::string> files = {w1, a / "gone.csv",
+                                            a.Write("three.csv", "Time[msec],x,y\r\n0,1,2\r\n"),
+                                            a.Write("w2.csv", Weld(260)), w1};
+    const ReportWelds r = MeasureReportWelds(files, settings, std::atomic<bool>{false});
+    ASSERT_EQ(r.rows.size(), files.size());
+    ASSERT_EQ(r.waves.size(), files.size());
+    const bool drawn[] = {true, false, false, true, true};
+    for (size_t i = 0; i < files.size(); ++i) {
+        ASSERT_EQ(r.waves[i] != nullptr, drawn[i]) << files[i];
+        if (!drawn[i]) continue;
+        EXPECT_TRUE(r.waves[i]->loaded);
+        EXPECT_EQ(r.waves[i]->size(), 10u);
+        // The page's wave is the one the row's figures come from.
+        EXPECT_EQ(ComputeMetrics(r.waves[i]->samples, r.waves[i]->layout, settings.params)
+                      .quantity[0]
+                      ->mean,
+                  r.rows[i].file.metrics->quantity[0]->mean);
+    }
+    EXPECT_EQ(r.waves[0], r.waves[4]);  // a file given twice is kept once
+
+    // Past the limit nothing is kept; the rows are the same.
+    const ReportWelds none = MeasureReportWelds(files, settings, std::atomic<bool>{false}, 0);
+    for (size_t i = 0; i < files.size(); ++i) {
+        EXPECT_EQ(none.waves[i], nullptr);
+        EXPECT_EQ(ReportCells(none.rows[i])[kColCurrent].text,
+                  ReportCells(r.rows[i])[kColCurrent].text);
+    }
+    // The limit counts the samples kept: one weld's worth keeps one weld.
+    const size_t oneWeld = 10 * 4 * sizeof(double);
+    const ReportWelds one = MeasureReportWelds(files, settings, std::atomic<bool>{false}, oneWeld);
+    EXPECT_EQ((one.waves[0] != nullptr) + (one.waves[3] != nullptr), 1);
+}
+
 TEST(Report, RowsAreNumberedNamedAndJudgedInTheOrderGiven) {
     const Report r("CURRENT_MEAN=180,250\r\n");
     ASSERT_EQ(r.rows.size(), 4u);

@@ -3,10 +3,13 @@
 // wave files the display tests look at.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <array>
@@ -70,6 +73,27 @@ inline bool RunDisplayDialog(TFormWeldMain& m, const std::function<void(TFormWel
 inline void TypeInto(QLineEdit* edit, const QString& text) {
     edit->clear();
     QTest::keyClicks(edit, text);
+}
+
+// Ticks the overlay in the dialog, chooses the welds and confirms. `from` and
+// `to` fill the range edits; a list is given as `to` with `from` null.
+inline bool ChooseOverlay(TFormWeldMain& m, const char* from, const char* to) {
+    bool closed = false;
+    RunDisplayDialog(m, [&](TFormWeldWaveSet& d) {
+        d.PgCtrlDisp->setCurrentWidget(d.TabMulti);
+        if (!d.ChkBoxMulti->isChecked()) d.ChkBoxMulti->click();
+        if (from) {
+            d.RadBtnRange->click();
+            TypeInto(d.EdtRangeSta, from);
+            TypeInto(d.EdtRangeEnd, to);
+        } else {
+            d.RadBtnSep->click();
+            TypeInto(d.EdtSep, to);
+        }
+        d.BtnDisp->click();
+        closed = !d.isVisible();
+    });
+    return closed;
 }
 
 // Header of a row-0 file: current, voltage and wire feed, English names.

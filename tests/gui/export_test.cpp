@@ -10,7 +10,7 @@
 #include <QMenu>
 #include <QPushButton>
 
-#include "app/ui/chart_picture.h"
+#include "app/ui/window_picture.h"
 #include "chart_driver.h"
 #include "common/ui/qt_text.h"
 #include "display/ui/wave_chart.h"
@@ -89,9 +89,9 @@ class ExportTest : public QObject {
         QVERIFY(Activate(m));
         Key(m, Qt::Key_C, Qt::ControlModifier);
         const QImage copied = QGuiApplication::clipboard()->image();
-        QCOMPARE(copied.size(), ChartPictureSize(m));
+        QCOMPARE(copied.size(), ChartPicture::NaturalSize());
         QCOMPARE(copied.convertToFormat(QImage::Format_RGB32),
-                 ChartImage(m).convertToFormat(QImage::Format_RGB32));
+                 WindowImage(m).convertToFormat(QImage::Format_RGB32));
         // A file button, hidden for the picture, keeps the focus it had.
         QVERIFY(m.BitBtnNext()->isEnabled());
         m.BitBtnNext()->setFocus();
@@ -104,7 +104,7 @@ class ExportTest : public QObject {
         AnswerSave(m, out, &suggested);
         Key(m, Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(suggested, f.tempPath("log/000001.png"));
-        QCOMPARE(QImage(out).size(), ChartPictureSize(m));
+        QCOMPARE(QImage(out).size(), ChartPicture::NaturalSize());
     }
 
     void aSelectedFileThatCannotBeReadNamesNothing() {

@@ -28,27 +28,6 @@ QString MakeWeldFolder(MainFixture& f, const QString& name, int count) {
 
 void OpenWelds(MainFixture& f, int count) { OpenWeldFolder(f, count, WeldFile); }
 
-// Ticks the overlay in the dialog, chooses the welds and confirms. `from` and
-// `to` fill the range edits; a list is given as `to` with `from` null.
-bool ChooseOverlay(TFormWeldMain& m, const char* from, const char* to) {
-    bool closed = false;
-    RunDisplayDialog(m, [&](TFormWeldWaveSet& d) {
-        d.PgCtrlDisp->setCurrentWidget(d.TabMulti);
-        if (!d.ChkBoxMulti->isChecked()) d.ChkBoxMulti->click();
-        if (from) {
-            d.RadBtnRange->click();
-            TypeInto(d.EdtRangeSta, from);
-            TypeInto(d.EdtRangeEnd, to);
-        } else {
-            d.RadBtnSep->click();
-            TypeInto(d.EdtSep, to);
-        }
-        d.BtnDisp->click();
-        closed = !d.isVisible();
-    });
-    return closed;
-}
-
 bool SwitchOverlayOff(TFormWeldMain& m) {
     bool closed = false;
     RunDisplayDialog(m, [&](TFormWeldWaveSet& d) {

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <map>
 
-#include "app/ui/chart_picture.h"
+#include "app/ui/window_picture.h"
 #include "chart_driver.h"
 #include "common/atomic_file.h"
 #include "common/ui/qt_text.h"
@@ -35,7 +35,7 @@ struct TracePixel {
 // Where each trace crosses time t in the picture, through the chart's axes.
 std::vector<TracePixel> TracePixels(TFormWeldMain& m, double t) {
     QCustomPlot* plot = m.ChtWave()->Plot();
-    const QPoint offset = plot->mapTo(m.PnlBase(), QPoint(0, 0)) - ChartPictureArea(m).topLeft();
+    const QPoint offset = plot->mapTo(m.PnlBase(), QPoint(0, 0)) - ChartPictureRect().topLeft();
     const double values[3] = {m.CurrentWave().samples.y1.at(0), m.CurrentWave().samples.y2.at(0),
                               m.CurrentWave().map3.Map(m.CurrentWave().samples.y3.at(0))};
     std::vector<TracePixel> out;
@@ -96,9 +96,9 @@ struct ConstantFixture {
 };
 
 void ExpectTraces(TFormWeldMain& m, const QImage& image) {
-    QCOMPARE(image.size(), ChartPictureSize(m));
+    QCOMPARE(image.size(), ChartPicture::NaturalSize());
     const QPoint plotAt =
-        m.ChtWave()->Plot()->mapTo(m.PnlBase(), QPoint(0, 0)) - ChartPictureArea(m).topLeft();
+        m.ChtWave()->Plot()->mapTo(m.PnlBase(), QPoint(0, 0)) - ChartPictureRect().topLeft();
     const QColor background = Background(
         image, m.ChtWave()->Plot()->axisRect()->rect().translated(plotAt).adjusted(2, 2, -2, -2));
     const std::vector<TracePixel> inside = TracePixels(m, 2500);
@@ -128,7 +128,7 @@ class RenderTest : public QObject {
         ConstantFixture c;
         TFormWeldMain& m = c.f.main();
         QVERIFY(m.CurrentWave().loaded);
-        ExpectTraces(m, ChartImage(m));
+        ExpectTraces(m, WindowImage(m));
         // The controls hidden for the picture are back.
         QVERIFY(m.CmbBoxCsvFile()->isVisible());
         QVERIFY(m.ChtWave()->Plot()->isVisible());
@@ -138,8 +138,8 @@ class RenderTest : public QObject {
         ConstantFixture c;
         TFormWeldMain& m = c.f.main();
         const QString svg = c.f.tempPath("w.svg"), pdf = c.f.tempPath("w.PDF");
-        SaveChartPicture(m, ToNativePath(svg));
-        SaveChartPicture(m, ToNativePath(pdf));
+        SaveWindowPicture(m, ToNativePath(svg));
+        SaveWindowPicture(m, ToNativePath(pdf));
 
         QXmlStreamReader xml(ReadAll(svg));
         // Each trace as a vector line in its colour, not the plot as a bitmap.
@@ -173,7 +173,7 @@ class RenderTest : public QObject {
         for (const auto& k : cases) {
             bool thrown = false;
             try {
-                SaveChartPicture(m, ToNativePath(k.path));
+                SaveWindowPicture(m, ToNativePath(k.path));
             } catch (const FileWriteError& e) {
                 thrown = true;
                 QCOMPARE(QString::fromStdString(e.Path()), k.path);
@@ -191,7 +191,7 @@ class RenderTest : public QObject {
         QCOMPARE(RunProgram({"--render", png, "--settings", c.f.iniPath(), c.file}, &err), 0);
         QVERIFY2(!err.contains("varmonix:"), err.constData());
         ExpectTraces(m, QImage(png));
-        QCOMPARE(QImage(png), ChartImage(m));
+        QCOMPARE(QImage(png), WindowImage(m));
 
         const QString small = c.f.tempPath("s.png");
         QCOMPARE(RunProgram(

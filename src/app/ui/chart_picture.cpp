@@ -2,73 +2,118 @@
 
 #include <qcustomplot.h>
 
-#include <QApplication>
 #include <QBuffer>
-#include <QComboBox>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QPointer>
-#include <QPushButton>
 #include <QSvgGenerator>
+#include <QToolButton>
 #include <algorithm>
-#include <vector>
 
-#include "analysis/ui/metrics_panel.h"
-#include "app/ui/weld_main.h"
 #include "common/atomic_file.h"
+#include "common/ui/fonts.h"
 #include "common/ui/qt_text.h"
 #include "display/ui/wave_chart.h"
 
 namespace vx {
 namespace {
 
-// Hides the window's controls that sit among the titles for as long as it
-// lives; a picture shows what is drawn, not what can be clicked.
-class ControlsHidden {
-  public:
-    explicit ControlsHidden(TFormWeldMain& w) : focus_(QApplication::focusWidget()) {
-        for (QWidget* c :
-             std::initializer_list<QWidget*>{w.BitBtnRewd(), w.BitBtnPrev(), w.BitBtnNext(),
-                                             w.BitBtnFfwd(), w.CmbBoxCsvFile(), w.PnlMetrics()})
-            if (c && c->isVisible()) {
-                c->setVisible(false);
-                hidden_.push_back(c);
-            }
-    }
-    ~ControlsHidden() {
-        for (QWidget* c : hidden_) c->setVisible(true);
-        // Hiding the control that had the focus moved it on; it goes back.
-        if (focus_ && QApplication::focusWidget() != focus_) focus_->setFocus();
-    }
-    ControlsHidden(const ControlsHidden&) = delete;
-    ControlsHidden& operator=(const ControlsHidden&) = delete;
+// The overlay series of slot i in column p, as the chart names them.
+QString OverlayName(int column, int slot) {
+    return QString("Series%1%2").arg(column + 1).arg(slot + 1, 2, 10, QChar('0'));
+}
 
-  private:
-    std::vector<QWidget*> hidden_;
-    QPointer<QWidget> focus_;
-};
+const std::vector<double>& Values(const WaveColumns& c, int column) {
+    return column == 0 ? c.y1 : column == 1 ? c.y2 : c.y3;
+}
 
-// The drawn weld's name: the selected file may be one that could not be read.
-QString FileNameShown(const TFormWeldMain& w) { return FromNativePath(w.DrawnFileName()); }
+}  // namespace
+
+QString PictureFileName(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return FromNativePath(slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
+PictureScene SceneOf(const LoadedWave& wave, const QString& fileName,
+                     std::optional<TimeSpan> range) {
+    PictureScene s;
+    s.wave = &wave;
+    s.fileName = fileName;
+    s.left = wave.axes.left;
+    s.right = wave.axes.right;
+    s.labels = wave.axisSetup.labels;
+    s.view.SetHome(wave.axes.time);
+    if (range) s.view.Show(*range);
+    return s;
+}
+
+ChartPicture::ChartPicture() : panel_(MakeMainPanel(nullptr)) {
+    panel_->setFont(GothicFont(19, true));  // as the window, whose panel inherits it
+    area_ = BuildChartArea(panel_.get());
+    // Shown, but not on a screen: the widgets get their sizes and styles as
+    // in the window.
+    panel_->setAttribute(Qt::WA_DontShowOnScreen);
+    panel_->show();
+}
+
+ChartPicture::~ChartPicture() = default;
+
+void ChartPicture::Show(const PictureScene& s) {
+    if (!s.wave || !s.wave->loaded) return;
+    const LoadedWave& w = *s.wave;
+    WaveChart& chart = *area_.chart;
+    chart.LeftAxis() = s.left;
+    chart.RightAxis() = s.right;
+    const TimeSpan r = s.view.Range();
+    chart.BottomAxis() = s.view.Axis(chart.TimeTickRoom(r.lo, r.hi));
+    chart.ApplyAxes(s.view.Zoomed());
+    for (int p = 0; p < 3; ++p) {
+        for (int k = 0; k < 11; ++k)
+            area_.scale[p][k]->setText(QString::fromStdString(s.labels[p][k]));
+        area_.titles[p]->setText(FromCp932(w.titles[p].title));
+        area_.units[p]->setText(FromCp932(w.titles[p].unit));
+        area_.toggles[p]->setChecked(s.shown[p]);
+    }
+    const QString names[3] = {"Series001", "Series002", "Series003"};
+    for (int p = 0; p < 3; ++p) {
+        ChartSeries* series = chart.Series(names[p]);
+        series->SetSortedPoints(w.samples.t, Values(w.samples, p), p == 2 ? &w.map3 : nullptr);
+        series->SetActive(s.shown[p]);
+        for (int i = 0; i < 10; ++i) {
+            ChartSeries* o = chart.Series(OverlayName(p, i));
+            const LoadedWave* overlay = s.overlays[i];
+            if (overlay)
+                o->SetSortedPoints(overlay->samples.t, Values(overlay->samples, p),
+                                   p == 2 ? &overlay->map3 : nullptr);
+            else
+                o->Clear();
+            o->SetActive(overlay && s.shown[p]);
+        }
+    }
+    chart.SetCursors(s.cursorA, s.cursorB);
+    // No replot: the painting lays the plot out and draws it into its painter.
+    fileName_ = s.fileName;
+}
+
+QSize ChartPicture::NaturalSize() { return ChartPictureRect().size(); }
 
 // Paints the chart area at (0,0) of `p` in the area's own pixels. The plot is
 // drawn by the chart library into the painter, so SVG and PDF get lines, not
 // a bitmap; what lies above it (grid lines, scale columns, titles) is drawn
-// after it, in the window's stacking order.
-void PaintChartArea(TFormWeldMain& w, QCPPainter& p) {
-    const ControlsHidden hidden(w);
-    const QRect area = ChartPictureArea(w);
-    QCustomPlot* plot = w.ChtWave()->Plot();
-    const QPoint plotAt = plot->mapTo(w.PnlBase(), QPoint(0, 0)) - area.topLeft();
+// after it, in the panel's stacking order.
+void ChartPicture::PaintArea(QCPPainter& p) {
+    QFrame& panel = *area_.panel;
+    const QRect area = ChartPictureRect();
+    QCustomPlot* plot = area_.chart->Plot();
+    const QPoint plotAt = plot->mapTo(&panel, QPoint(0, 0)) - area.topLeft();
 
     p.save();
-    p.fillRect(QRect(QPoint(0, 0), area.size()), w.PnlBase()->palette().window());
+    p.fillRect(QRect(QPoint(0, 0), area.size()), panel.palette().window());
     const QWidget::RenderFlags flags = QWidget::DrawWindowBackground | QWidget::DrawChildren;
     plot->setVisible(false);
-    w.PnlBase()->render(&p, QPoint(0, 0), QRegion(area), flags);
+    panel.render(&p, QPoint(0, 0), QRegion(area), flags);
     plot->setVisible(true);
 
     p.save();
@@ -77,45 +122,27 @@ void PaintChartArea(TFormWeldMain& w, QCPPainter& p) {
     plot->toPainter(&p, plot->width(), plot->height());
     p.restore();
     // Over the plot inside the chart: its dotted grid lines.
-    for (QObject* o : w.ChtWave()->children()) {
-        auto* c = qobject_cast<QWidget*>(o);
-        if (!c || c == plot || !c->isVisible()) continue;
-        const QPoint at = c->mapTo(w.PnlBase(), QPoint(0, 0)) - area.topLeft();
-        c->render(&p, at, QRegion(), flags);
+    for (QFrame* line : area_.grid) {
+        const QPoint at = line->mapTo(&panel, QPoint(0, 0)) - area.topLeft();
+        line->render(&p, at, QRegion(), flags);
     }
     // Over the chart in the panel: the scale columns and the titles.
-    bool above = false;
-    for (QObject* o : w.PnlBase()->children()) {
-        auto* c = qobject_cast<QWidget*>(o);
-        if (!c) continue;
-        if (c == w.ChtWave()) {
-            above = true;
-            continue;
-        }
-        if (!above || !c->isVisible() || !c->geometry().intersects(area)) continue;
-        c->render(&p, c->pos() - area.topLeft(), QRegion(), flags);
-    }
+    for (QWidget* side : {static_cast<QWidget*>(area_.left), static_cast<QWidget*>(area_.right)})
+        side->render(&p, side->pos() - area.topLeft(), QRegion(), flags);
 
-    // The file name where the file list is in the window.
-    if (const QString name = FileNameShown(w); !name.isEmpty()) {
-        const QRect box = w.CmbBoxCsvFile()->geometry().translated(
-            w.CmbBoxCsvFile()->parentWidget()->mapTo(w.PnlBase(), QPoint(0, 0)) - area.topLeft());
-        p.setFont(w.CmbBoxCsvFile()->font());
-        p.setPen(w.palette().color(QPalette::WindowText));
+    // The file name where the window has its file list.
+    if (!fileName_.isEmpty()) {
+        const QRect box = FileListRect().translated(area_.right->pos() - area.topLeft());
+        p.setFont(FileListFont());
+        p.setPen(panel.palette().color(QPalette::WindowText));
         p.drawText(QRect(box.left(), box.top(), 220, box.height()),
-                   Qt::AlignLeft | Qt::AlignVCenter, name);
+                   Qt::AlignLeft | Qt::AlignVCenter, fileName_);
     }
     p.restore();
 }
 
-QSize SizeOr(const TFormWeldMain& w, QSize size) {
-    return size.isEmpty() ? ChartPictureSize(w) : size;
-}
-
-}  // namespace
-
-void PaintFitted(TFormWeldMain& w, QCPPainter& p, QSize target) {
-    const QSize natural = ChartPictureArea(w).size();
+void ChartPicture::PaintFitted(QCPPainter& p, QSize target) {
+    const QSize natural = NaturalSize();
     const double scale = std::min(double(target.width()) / natural.width(),
                                   double(target.height()) / natural.height());
     p.save();
@@ -125,7 +152,7 @@ void PaintFitted(TFormWeldMain& w, QCPPainter& p, QSize target) {
     p.translate((target.width() - natural.width() * scale) / 2,
                 (target.height() - natural.height() * scale) / 2);
     p.scale(scale, scale);
-    PaintChartArea(w, p);
+    PaintArea(p);
     p.restore();
 }
 
@@ -137,45 +164,35 @@ std::optional<PictureFormat> PictureFormatOf(const std::string& path) {
     return std::nullopt;
 }
 
-// The part of the main panel below the menu: plot, scale columns, titles;
-// without the panel's frame and the pixel beside it, which a PDF viewer
-// would show as a hairline.
-QRect ChartPictureArea(const TFormWeldMain& w) {
-    const QRect panel = w.PnlBase()->rect().adjusted(3, 0, -3, -3);
-    return panel.intersected(QRect(0, 92, panel.right() + 1, panel.bottom() + 1 - 92));
-}
-
-QSize ChartPictureSize(const TFormWeldMain& w) { return ChartPictureArea(w).size(); }
-
-QImage ChartImage(TFormWeldMain& w, QSize size) {
-    size = SizeOr(w, size);
+QImage ChartPicture::Image(QSize size) {
+    if (size.isEmpty()) size = NaturalSize();
     QImage image(size, QImage::Format_ARGB32);
     image.fill(Qt::white);
     QCPPainter p(&image);
     p.setRenderHint(QPainter::TextAntialiasing);
-    PaintFitted(w, p, size);
+    PaintFitted(p, size);
     p.end();
     return image;
 }
 
-std::string ChartPictureBytes(TFormWeldMain& w, PictureFormat format, QSize size) {
-    size = SizeOr(w, size);
+std::string ChartPicture::Bytes(PictureFormat format, QSize size) {
+    if (size.isEmpty()) size = NaturalSize();
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     switch (format) {
         case PictureFormat::Png:
-            ChartImage(w, size).save(&buffer, "PNG");
+            Image(size).save(&buffer, "PNG");
             break;
         case PictureFormat::Svg: {
             QSvgGenerator svg;
             svg.setOutputDevice(&buffer);
             svg.setSize(size);
             svg.setViewBox(QRect(QPoint(0, 0), size));
-            svg.setTitle(FileNameShown(w));
+            svg.setTitle(fileName_);
             QCPPainter p(&svg);
             p.setMode(QCPPainter::pmVectorized);
-            PaintFitted(w, p, size);
+            PaintFitted(p, size);
             break;
         }
         case PictureFormat::Pdf: {
@@ -184,11 +201,11 @@ std::string ChartPictureBytes(TFormWeldMain& w, PictureFormat format, QSize size
             pdf.setResolution(72);
             pdf.setPageSize(QPageSize(QSizeF(size), QPageSize::Point));
             pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-            pdf.setTitle(FileNameShown(w));
+            pdf.setTitle(fileName_);
             pdf.setCreator(QStringLiteral("Varmonix"));
             QCPPainter p(&pdf);
             p.setMode(QCPPainter::pmVectorized);
-            PaintFitted(w, p, size);
+            PaintFitted(p, size);
             break;
         }
     }
@@ -196,10 +213,10 @@ std::string ChartPictureBytes(TFormWeldMain& w, PictureFormat format, QSize size
     return bytes.toStdString();
 }
 
-void SaveChartPicture(TFormWeldMain& w, const std::string& path, QSize size) {
+void ChartPicture::Save(const std::string& path, QSize size) {
     const std::optional<PictureFormat> format = PictureFormatOf(path);
     if (!format) throw FileWriteError(path, "not a .png, .svg or .pdf file name");
-    const std::string bytes = ChartPictureBytes(w, *format, size);
+    const std::string bytes = Bytes(*format, size);
     if (bytes.empty()) throw FileWriteError(path, "the picture could not be made");
     WriteFileAtomically(path, bytes);
 }

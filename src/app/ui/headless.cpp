@@ -1,11 +1,11 @@
 #include "app/ui/headless.h"
 
-#include <QApplication>
 #include <filesystem>
 #include <ostream>
 
-#include "app/ui/weld_main.h"
-#include "common/ui/message_box2.h"
+#include "common/text_table.h"
+#include "common/weld_common.h"
+#include "settings/settings_file.h"
 
 namespace vx {
 
@@ -15,19 +15,13 @@ std::string AbsolutePath(const std::string& path) {
     return ec ? path : p.string();
 }
 
-MessagesToStream::MessagesToStream(std::ostream& err) : err_(err) {
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-        auto* box = qobject_cast<TFormMessageBox2*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible()) return;
-        err_ << "varmonix: " << box->MessageText().toStdString() << '\n';
-        box->reject();
-    });
-    timer_.start(0);
-}
-
-void ShowOffScreen(TFormWeldMain& main) {
-    main.setAttribute(Qt::WA_DontShowOnScreen);
-    main.show();
+void SayDrawingMessages(const LoadedWave& wave, const std::string& settingsPath,
+                        std::ostream& err) {
+    if (!wave.axisSetup.timeRefused) return;
+    WeldCommon texts;
+    texts.SetLanguage(1);
+    if (LoadLanguageCode(settingsPath) == kLanguageJapanese) texts.UseJapaneseTexts();
+    err << "varmonix: " << texts.LoadTextUtf8(kTextGraphFailed) << '\n';
 }
 
 }  // namespace vx

@@ -1,34 +1,19 @@
 #pragma once
-// The viewer's windows at work with nobody at the screen, for the modes
-// that draw without a window: messages go to a stream, the window stays
-// off screen.
-#include <QTimer>
+// What the modes that draw without a window share: paths as given on the
+// command line, and the messages the window would show in a box, as text.
 #include <iosfwd>
 #include <string>
 
-namespace vx {
+#include "display/loaded_wave.h"
 
-class TFormWeldMain;
+namespace vx {
 
 // `path` made absolute and normal; as it is when that fails.
 std::string AbsolutePath(const std::string& path);
 
-// Nobody is there to press OK: a message the window would show goes to
-// `err`, and its box is closed as soon as it is up, for as long as this
-// object lives.
-class MessagesToStream {
-  public:
-    explicit MessagesToStream(std::ostream& err);
-    MessagesToStream(const MessagesToStream&) = delete;
-    MessagesToStream& operator=(const MessagesToStream&) = delete;
-
-  private:
-    std::ostream& err_;
-    QTimer timer_;
-};
-
-// Shows the window without putting it on a screen; it sets itself up from
-// its settings when first shown.
-void ShowOffScreen(TFormWeldMain& main);
+// Says on `err`, as "varmonix: ...", what the window would have shown in a
+// message box when it drew `wave` with the settings `settingsPath` (the
+// refused time limit), in the language those settings choose.
+void SayDrawingMessages(const LoadedWave& wave, const std::string& settingsPath, std::ostream& err);
 
 }  // namespace vx

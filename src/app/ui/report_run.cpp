@@ -2,7 +2,6 @@
 
 #include <qcustomplot.h>
 
-#include <QApplication>
 #include <QDateTime>
 #include <QIODevice>
 #include <QPageLayout>
@@ -16,17 +15,15 @@
 #include "analysis/metrics_run.h"
 #include "analysis/report.h"
 #include "analysis/ui/trend_chart.h"
-#include "app/ui/app_windows.h"
 #include "app/ui/chart_picture.h"
 #include "app/ui/headless.h"
-#include "app/ui/weld_main.h"
 #include "app/version.h"
 #include "common/atomic_file.h"
 #include "common/output_status.h"
 #include "common/text_table.h"
 #include "common/ui/fonts.h"
 #include "common/ui/qt_text.h"
-#include "display/ui/wave_chart.h"
+#include "wavefile/wave_csv.h"
 
 namespace vx {
 namespace {
@@ -147,6 +144,9 @@ class ReportWriter {
     void TableRows(int top, std::pair<size_t, size_t> rows);
     void WeldPageDrawn(size_t i);
     void ChartOf(size_t i, const QRect& area, bool drawn);
+    // The wave weld i's page draws: as measured, or read again when it was
+    // not kept; null when it is not drawn.
+    std::shared_ptr<const LoadedWave> WaveOf(size_t i);
     void FiguresColumn(const WeldPageText& t, const QRect& area);
 
     const CommandLine& cl_;
@@ -155,10 +155,12 @@ class ReportWriter {
     ReportSettings settings_;
     std::vector<std::string> files_;
     std::vector<OverviewRow> rows_;
+    std::vector<std::shared_ptr<const LoadedWave>> waves_;
     std::vector<std::pair<size_t, size_t>> overviewPages_;
     int pages_ = 0;
     QCPPainter* p_ = nullptr;
-    TFormWeldMain* main_ = nullptr;
+    std::unique_ptr<ChartPicture> picture_;
+    LineList lines_;  // scratch of the files read again
 };
 
 int ReportWriter::Run() {
@@ -176,7 +178,9 @@ int ReportWriter::Run() {
         return true;
     };
     ReportProgress progress(files_.size(), err_);
-    rows_ = MeasureReportRows(files_, settings_, gStop);
+    ReportWelds welds = MeasureReportWelds(files_, settings_, gStop);
+    rows_ = std::move(welds.rows);
+    waves_ = std::move(welds.waves);
     if (stopped()) return 1;
     progress.Measured();
     for (const OverviewRow& r : rows_) allRead = allRead && r.file.readable;
@@ -186,14 +190,7 @@ int ReportWriter::Run() {
     overviewPages_ = SplitRows(rows_.size(), firstRows, laterRows);
     pages_ = static_cast<int>(overviewPages_.size() + rows_.size());
 
-    WeldMainOptions options;
-    options.settingsPath = settingsPath_;
-    AppWindows windows(options);
-    if (!windows.Created()) return 1;
-    main_ = &windows.Main();
-    ShowOffScreen(*main_);
-    const MessagesToStream messages(err_);
-
+    picture_ = std::make_unique<ChartPicture>();
     AtomicDevice device(file);
     QPdfWriter pdf(&device);
     pdf.setResolution(72);
@@ -301,25 +298,34 @@ void ReportWriter::WeldPageDrawn(size_t i) {
     Footer(p, static_cast<int>(overviewPages_.size() + i) + 1, pages_);
 }
 
+std::shared_ptr<const LoadedWave> ReportWriter::WaveOf(size_t i) {
+    std::shared_ptr<const LoadedWave> wave = waves_[i];
+    waves_[i].reset();  // each page is drawn once
+    if (!wave) {
+        auto again = std::make_shared<LoadedWave>(
+            LoadWave(files_[i], settings_.setting, InitialAxes(settings_.setting), lines_));
+        if (again->loaded) wave = std::move(again);
+    }
+    return wave;
+}
+
 void ReportWriter::ChartOf(size_t i, const QRect& area, bool drawn) {
     QPainter& p = *p_;
     const OverviewRow& row = rows_[i];
     bool shown = false;
     if (drawn && row.file.waveFile) {
-        const uint64_t before = main_->WavesDrawn();
-        main_->OpenPath(AbsolutePath(files_[i]));
-        shown = main_->WavesDrawn() != before;
-        if (shown) {
-            main_->ChtWave()->ReplotNow();
-            QApplication::processEvents();
+        if (const std::shared_ptr<const LoadedWave> wave = WaveOf(i)) {
+            shown = true;
+            SayDrawingMessages(*wave, settingsPath_, err_);
+            picture_->Show(SceneOf(*wave, PictureFileName(files_[i])));
             p.save();
             p.translate(area.topLeft());
             // The picture keeps its proportions; it sits at the top.
-            const QSize natural = ChartPictureSize(*main_);
+            const QSize natural = ChartPicture::NaturalSize();
             const double scale = std::min(double(area.width()) / natural.width(),
                                           double(area.height()) / natural.height());
-            PaintFitted(*main_, *p_,
-                        QSize(area.width(), static_cast<int>(natural.height() * scale)));
+            picture_->PaintFitted(*p_,
+                                  QSize(area.width(), static_cast<int>(natural.height() * scale)));
             p.restore();
         }
     }

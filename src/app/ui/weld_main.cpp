@@ -23,6 +23,7 @@
 
 #include "analysis/analysis_settings.h"
 #include "analysis/ui/metrics_panel.h"
+#include "app/ui/chart_area.h"
 #include "app/ui/pictures.h"
 #include "app/ui/status_bar.h"
 #include "app/version.h"
@@ -46,25 +47,6 @@ TFormWeldMain* FormWeldMain = nullptr;
 
 namespace {
 
-constexpr int kPnlBaseWidth = 953, kPnlBaseHeight = 641;
-constexpr int kLabelTops[11] = {472, 427, 382, 337, 293, 248, 203, 154, 114, 69, 24};
-constexpr int kLabelHeights[11] = {24, 21, 18, 23, 19, 24, 21, 27, 22, 19, 24};
-constexpr int kLabelLefts[3] = {113, 64, 15};
-constexpr int kUnitLefts[3] = {98, 49, 0};
-constexpr int kGridTops[9] = {431, 386, 341, 297, 252, 207, 162, 118, 73};
-
-// A horizontal grey dotted line over the chart; lets the mouse through.
-class DottedLine : public QFrame {
-  public:
-    using QFrame::QFrame;
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setPen(QPen(QColor(128, 128, 128), 1, Qt::DotLine));
-        p.drawLine(0, 0, width(), 0);
-    }
-};
 
 QFrame* MakePanel(QWidget* parent, const QString& name, int l, int t, int w, int h) {
     auto* f = Make<QFrame>(parent, name, l, t, w, h);
@@ -104,9 +86,7 @@ TFormWeldMain::~TFormWeldMain() {
 }
 
 void TFormWeldMain::BuildComponents() {
-    PnlBase_ = Make<QFrame>(this, "PnlBase", 0, 0, kPnlBaseWidth, kPnlBaseHeight);
-    PnlBase_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    PnlBase_->setLineWidth(2);
+    PnlBase_ = MakeMainPanel(this);
     PnlBase_->installEventFilter(this);
 
     ImgLogoKORVEN_ = Make<PictureBox>(PnlBase_, "ImgLogoKORVEN", 726, 16, 145, 66);
@@ -120,68 +100,18 @@ void TFormWeldMain::BuildComponents() {
     BtnDisp_ = Make<QPushButton>(GrpBoxMenu_, "BtnDisp", 230, 25, 227, 40);
     BtnExit_ = Make<QPushButton>(GrpBoxMenu_, "BtnExit", 508, 25, 150, 40);
 
-    ChtWave_ = new WaveChart(PnlBase_);
-    ChtWave_->setGeometry(71, 102, 706, 531);
-    for (int i = 0; i < 9; ++i) {
-        auto* line = new DottedLine(ChtWave_);
-        line->setObjectName(QString("ShpAxisHor%1").arg(i + 1, 2, 10, QChar('0')));
-        line->setGeometry(WaveChart::kPlotLeft, kGridTops[i], WaveChart::kPlotWidth, 1);
-        line->setAttribute(Qt::WA_TransparentForMouseEvents);
-        ShpAxisHor_[i] = line;
-    }
-
-    // 4 px lower than the form's 90, so that each label's text centre sits on
-    // its grid line; and short enough to leave the time axis' first label whole.
-    PnlBaseLelfAxisHor_ = MakePanel(PnlBase_, "PnlBaseLelfAxisHor", 6, 94, 151, 497);
-    PnlBaseLelfAxisHor_->setAutoFillBackground(true);
-    const QFont scaleFont = GothicFont(16, true);
-    for (int p = 0; p < 3; ++p) {
-        QPalette pal;
-        pal.setColor(QPalette::WindowText, WaveChart::TraceColor(p));
-        auto* unit = Make<QLabel>(PnlBaseLelfAxisHor_, QString("LblAxisHor%1Unit").arg(p + 1),
-                                  kUnitLefts[p], 5, 49, 20);
-        unit->setFont(scaleFont);
-        unit->setPalette(pal);
-        unit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        for (int s = 0; s < 11; ++s) {
-            auto* l =
-                Make<QLabel>(PnlBaseLelfAxisHor_,
-                             QString("LblAxisHor%1%2").arg(p + 1).arg(s + 1, 2, 10, QChar('0')),
-                             kLabelLefts[p], kLabelTops[s], 36, kLabelHeights[s]);
-            l->setFont(scaleFont);
-            l->setPalette(pal);
-            l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        }
-    }
-
-    PnlBaseRightAxisHor_ = MakePanel(PnlBase_, "PnlBaseRightAxisHor", 694, 95, 220, 471);
-    PnlBaseRightAxisHor_->setAutoFillBackground(true);
-    const int toggleTops[3] = {50, 88, 130};
-    QToolButton* toggles[3];
-    for (int k = 0; k < 3; ++k) {
-        auto* b = Make<QToolButton>(PnlBaseRightAxisHor_,
-                                    QString("SpdBtnExp%1").arg(k + 1, 2, 10, QChar('0')), 0,
-                                    toggleTops[k], 20, 20);
-        b->setCheckable(true);
-        b->setChecked(true);
-        b->setAutoRaise(true);
-        b->setIcon(SquareGlyph(WaveChart::TraceColor(k)));
-        b->setIconSize(QSize(16, 16));
-        b->setProperty("Tag", k + 1);
-        toggles[k] = b;
-    }
-    SpdBtnExp01_ = toggles[0];
-    SpdBtnExp02_ = toggles[1];
-    SpdBtnExp03_ = toggles[2];
-    LblExpTitle01_ = Make<QLabel>(PnlBaseRightAxisHor_, "LblExpTitle01", 25, 48, 192, 41);
-    LblExpTitle02_ = Make<QLabel>(PnlBaseRightAxisHor_, "LblExpTitle02", 25, 88, 192, 41);
-    LblExpTitle03_ = Make<QLabel>(PnlBaseRightAxisHor_, "LblExpTitle03", 26, 135, 192, 47);
-    for (QLabel* l : {LblExpTitle01_, LblExpTitle02_, LblExpTitle03_}) {
-        l->setWordWrap(true);
-        l->setFont(GothicFont(19, true));
-        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        l->setTextFormat(Qt::PlainText);
-    }
+    // The chart, its scale columns, toggles and titles, as a picture has them.
+    const ChartArea area = BuildChartArea(PnlBase_);
+    ChtWave_ = area.chart;
+    ShpAxisHor_ = area.grid;
+    PnlBaseLelfAxisHor_ = area.left;
+    PnlBaseRightAxisHor_ = area.right;
+    SpdBtnExp01_ = area.toggles[0];
+    SpdBtnExp02_ = area.toggles[1];
+    SpdBtnExp03_ = area.toggles[2];
+    LblExpTitle01_ = area.titles[0];
+    LblExpTitle02_ = area.titles[1];
+    LblExpTitle03_ = area.titles[2];
     BuildSideColumn();
 }
 
@@ -194,8 +124,10 @@ void TFormWeldMain::BuildSideColumn() {
     BitBtnPrev_->setIcon(StepIcon(StepGlyph::Prev));
     BitBtnNext_->setIcon(StepIcon(StepGlyph::Next));
     BitBtnFfwd_->setIcon(StepIcon(StepGlyph::Last));
-    CmbBoxCsvFile_ = Make<QComboBox>(PnlBaseRightAxisHor_, "CmbBoxCsvFile", 0, 247, 125, 24);
-    CmbBoxCsvFile_->setFont(GothicFont(16, true));
+    const QRect list = FileListRect();
+    CmbBoxCsvFile_ = Make<QComboBox>(PnlBaseRightAxisHor_, "CmbBoxCsvFile", list.left(), list.top(),
+                                     list.width(), list.height());
+    CmbBoxCsvFile_->setFont(FileListFont());
     CmbBoxCsvFile_->setEditable(false);
     CmbBoxCsvFile_->setMaxVisibleItems(5);
 

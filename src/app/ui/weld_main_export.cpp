@@ -6,8 +6,8 @@
 #include <QMenu>
 #include <algorithm>
 
-#include "app/ui/chart_picture.h"
 #include "app/ui/weld_main.h"
+#include "app/ui/window_picture.h"
 #include "common/atomic_file.h"
 #include "common/encoding.h"
 #include "common/text_table.h"
@@ -35,7 +35,7 @@ std::string SuggestedPath(const std::string& folder, const std::string& fileName
 
 void TFormWeldMain::CopyPicture() {
     if (!session_.Wave().loaded || Busy()) return;
-    if (QClipboard* c = QGuiApplication::clipboard()) c->setImage(ChartImage(*this));
+    if (QClipboard* c = QGuiApplication::clipboard()) c->setImage(WindowImage(*this));
 }
 
 void TFormWeldMain::SavePicture() {
@@ -47,7 +47,7 @@ void TFormWeldMain::SavePicture() {
                       SuggestedPath(session_.CsvFolder(), session_.DrawnFileName(), ".png"),
                       text(kTextExportTitle), text(kTextPictureFailed)};
     SaveToChosenFile(this, savePathChooser_, ask,
-                     [this](const std::string& path) { SaveChartPicture(*this, path); });
+                     [this](const std::string& path) { SaveWindowPicture(*this, path); });
 }
 
 void TFormWeldMain::ExportData() {
