@@ -9,6 +9,7 @@
 
 #include "analysis/analysis_settings.h"
 #include "analysis/limits.h"
+#include "analysis/metrics_reuse.h"
 #include "analysis/ordered_work.h"
 #include "common/output_status.h"
 #include "display/loaded_wave.h"
@@ -33,6 +34,7 @@ struct Context {
     AnalysisParams params;
     Limits limits;
     bool csv = false;
+    MetricsReuse* reuse = nullptr;
 };
 
 // One file's output, made by a worker, written by the caller's thread.
@@ -40,6 +42,9 @@ struct Done {
     std::string text;  // the record's line
     std::string note;  // for `err`
     bool readable = false;
+    // Measured rather than reused: what the reuse keeps.
+    std::optional<FileMetrics> fresh;
+    FileStamp stamp;
 };
 
 std::string RecordText(const Context& c, const std::string& path, const FileMetrics& f) {
@@ -50,9 +55,16 @@ std::string RecordText(const Context& c, const std::string& path, const FileMetr
 Done Process(const Context& c, const std::string& path, LineList& lines) noexcept {
     Done d;
     try {
-        const FileMetrics f = MeasureFile(path, c.setting, c.accepted, c.params, lines);
+        if (c.reuse)
+            if (std::optional<FileMetrics> kept = c.reuse->Find(path, d.stamp)) {
+                d.readable = kept->readable;
+                d.text = RecordText(c, path, *kept);
+                return d;
+            }
+        FileMetrics f = MeasureFile(path, c.setting, c.accepted, c.params, lines);
         d.readable = f.readable;
         d.text = RecordText(c, path, f);
+        if (c.reuse) d.fresh = std::move(f);
     } catch (const std::exception& e) {
         // Out of memory on a huge file, most likely: the file counts as unread.
         try {
@@ -109,6 +121,8 @@ int RunMetricsUnguarded(const MetricsOptions& o, std::ostream& out, std::ostream
     c.params = LoadAnalysisParams(o.settingsPath);
     c.limits = LoadLimits(o.settingsPath);
     c.csv = o.csv;
+    c.reuse = o.reuse;
+    if (c.reuse) c.reuse->Start(c.accepted, c.params, c.limits);
 
     std::vector<std::string> files;
     bool allReadable = ExpandPaths(o.paths, c.accepted, files, err);
@@ -121,7 +135,10 @@ int RunMetricsUnguarded(const MetricsOptions& o, std::ostream& out, std::ostream
         buf.clear();
         return static_cast<bool>(out);
     };
+    size_t next = 0;  // records come in list order
     const auto emit = [&](Done& d) {
+        if (d.fresh) c.reuse->Keep(files[next], d.stamp, *d.fresh);
+        ++next;
         if (!d.readable) allReadable = false;
         if (!d.note.empty()) err << d.note;
         buf += d.text;
@@ -136,6 +153,7 @@ int RunMetricsUnguarded(const MetricsOptions& o, std::ostream& out, std::ostream
     ForEachInOrder<Done, LineList>(files.size(), work, emit, idle, kFlushPause);
 
     flush();
+    if (c.reuse) c.reuse->Finish();
     return FinishOutput(out, err, allReadable);
 }
 
