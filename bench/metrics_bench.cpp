@@ -65,7 +65,8 @@ bool ProcessTakesMetrics() {
     std::filesystem::create_directory(probe);
     std::filesystem::copy_file(g_data + "/000000.csv", probe + "/000000.csv");
     const std::string cmd = "QT_QPA_PLATFORM=offscreen timeout 60 " + Quoted(VX_VARMONIX_BIN) +
-                            " --metrics " + Quoted(probe) + " > " + Quoted(out) + " 2>/dev/null";
+                            " --metrics --no-store " + Quoted(probe) + " > " + Quoted(out) +
+                            " 2>/dev/null";
     const int status = std::system(cmd.c_str());
     std::ifstream in(out);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -75,7 +76,7 @@ bool ProcessTakesMetrics() {
 
 void BM_MetricsProcess(benchmark::State& state) {
     const std::string cmd =
-        Quoted(VX_VARMONIX_BIN) + " --metrics " + Quoted(g_data) + " > /dev/null";
+        Quoted(VX_VARMONIX_BIN) + " --metrics --no-store " + Quoted(g_data) + " > /dev/null";
     for (auto _ : state) {
         const int status = std::system(cmd.c_str());
         if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)

@@ -120,12 +120,12 @@ def main():
         procs = result["processes"]
         for name, cmd in [
             ("dump_summary_million", [varmonix, "--dump", "--summary"] + env_settings + [big]),
-            ("metrics_million", [varmonix, "--metrics"] + env_settings + [big]),
+            ("metrics_million", [varmonix, "--metrics", "--no-store"] + env_settings + [big]),
         ]:
             run(cmd)  # warm: the file in the page cache, the program's pages too
             procs[name] = medians([run(cmd) for _ in range(reps)])
 
-        batch = [varmonix, "--metrics"] + env_settings + [folder]
+        batch = [varmonix, "--metrics", "--no-store"] + env_settings + [folder]
         run(batch)
         batch_runs = [run(batch) for _ in range(max(3, reps // 2))]
         procs["metrics_batch"] = medians(batch_runs)

@@ -9,6 +9,7 @@
 
 #include "analysis/analysis_settings.h"
 #include "analysis/limits.h"
+#include "analysis/metrics_reuse.h"
 #include "analysis/ordered_work.h"
 #include "analysis/reference_file.h"
 #include "common/output_chunks.h"
@@ -36,6 +37,7 @@ struct Context {
     const Reference* Judging() const {
         return reference.reference ? &*reference.reference : nullptr;
     }
+    MetricsReuse* reuse = nullptr;
 };
 
 // One file's output, made by a worker, written by the caller's thread.
@@ -43,6 +45,9 @@ struct Done {
     std::string text;  // the record's line
     std::string note;  // for `err`
     bool readable = false;
+    // Measured rather than reused: what the reuse keeps.
+    std::optional<FileMetrics> fresh;
+    FileStamp stamp;
 };
 
 std::string RecordText(const Context& c, const std::string& path, const FileMetrics& f) {
@@ -54,10 +59,16 @@ std::string RecordText(const Context& c, const std::string& path, const FileMetr
 Done Process(const Context& c, const std::string& path, LineList& lines) noexcept {
     Done d;
     try {
-        const FileMetrics f =
-            MeasureFile(path, c.setting, c.accepted, c.params, lines, c.Judging());
+        if (c.reuse)
+            if (std::optional<FileMetrics> kept = c.reuse->Find(path, d.stamp)) {
+                d.readable = kept->readable;
+                d.text = RecordText(c, path, *kept);
+                return d;
+            }
+        FileMetrics f = MeasureFile(path, c.setting, c.accepted, c.params, lines, c.Judging());
         d.readable = f.readable;
         d.text = RecordText(c, path, f);
+        if (c.reuse) d.fresh = std::move(f);
     } catch (const std::exception& e) {
         // Out of memory on a huge file, most likely: the file counts as unread.
         try {
@@ -120,6 +131,10 @@ int RunMetricsUnguarded(const MetricsOptions& o, std::ostream& out, std::ostream
     // still written, and the run fails.
     const bool referenceFailed = c.reference.Set() && !c.reference.reference;
     if (referenceFailed) err << "varmonix: " << c.reference.error << '\n';
+    // Stored records carry no judgement against a reference: with one in
+    // use every file is measured.
+    c.reuse = c.reference.Set() ? nullptr : o.reuse;
+    if (c.reuse) c.reuse->Start(c.accepted, c.params, c.limits);
 
     std::vector<std::string> files;
     bool allReadable = ExpandPaths(o.paths, c.accepted, files, err);
@@ -127,6 +142,8 @@ int RunMetricsUnguarded(const MetricsOptions& o, std::ostream& out, std::ostream
     OutputChunks sink(out);
     if (c.csv) sink.buf() = MetricsCsvHeader();
     const auto emit = [&](Done& d) {
+        if (d.fresh) c.reuse->Keep(files[next], d.stamp, *d.fresh);
+        ++next;
         if (!d.readable) allReadable = false;
         if (!d.note.empty()) err << d.note;
         sink.buf() += d.text;
@@ -141,6 +158,7 @@ int RunMetricsUnguarded(const MetricsOptions& o, std::ostream& out, std::ostream
     ForEachInOrder<Done, LineList>(files.size(), work, emit, idle, kFlushPause);
 
     sink.Flush();
+    if (c.reuse) c.reuse->Finish();
     return FinishOutput(out, err, allReadable && !referenceFailed);
 }
 

@@ -14,10 +14,15 @@
 
 namespace vx {
 
+class MetricsReuse;
+
 struct MetricsOptions {
     std::string settingsPath;  // scales, time-column names, analysis parameters, limits
     bool csv = false;          // CSV instead of JSON lines
     std::vector<std::string> paths;
+    // Earlier records to take instead of measuring, and where new ones are
+    // kept; none measures every file.
+    MetricsReuse* reuse = nullptr;
 };
 
 // Reads `path` as the viewer reads the file it draws, right after start-up,

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 #include "app/version.h"
@@ -24,9 +25,9 @@ struct ModeOption {
     bool takesValue;  // --render OUT, --report OUT
 };
 constexpr ModeOption kModeOptions[] = {
-    {"--dump", Mode::Dump, false},    {"--metrics", Mode::Metrics, false},
-    {"--render", Mode::Render, true}, {"--report", Mode::Report, true},
-    {"--teach", Mode::Teach, true},
+    {"--dump", Mode::Dump, false},       {"--metrics", Mode::Metrics, false},
+    {"--render", Mode::Render, true},    {"--report", Mode::Report, true},
+    {"--teach", Mode::Teach, true},      {"--history", Mode::History, false},
 };
 
 const char* ModeName(Mode m) {
@@ -137,6 +138,17 @@ CommandLine Parse(std::vector<std::string> args) {
     CLI::Option* formatOption = app.add_option("--format", format)
                                     ->expected(0, 1)
                                     ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    std::string store, from, to, folder;
+    const auto valueOf = [&](const char* name, std::string& into) {
+        return app.add_option(name, into)
+            ->expected(0, 1)
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    };
+    CLI::Option* storeOption = valueOf("--store", store);
+    CLI::Option* noStore = app.add_flag("--no-store", cl.noStore)->disable_flag_override();
+    CLI::Option* fromOption = valueOf("--from", from);
+    CLI::Option* toOption = valueOf("--to", to);
+    CLI::Option* folderOption = valueOf("--folder", folder);
     std::string size;
     CLI::Option* sizeOption = app.add_option("--size", size)
                                   ->expected(0, 1)
@@ -148,15 +160,22 @@ CommandLine Parse(std::vector<std::string> args) {
     // The options that belong to some modes only.
     const std::pair<CLI::Option*, std::vector<Mode>> modeOptions[] = {
         {settingsOption,
-         {Mode::Viewer, Mode::Dump, Mode::Metrics, Mode::Render, Mode::Report, Mode::Teach}},
+         {Mode::Viewer, Mode::Dump, Mode::Metrics, Mode::Render, Mode::Report, Mode::Teach,
+          Mode::History}},
         {summary, {Mode::Dump}},
-        {formatOption, {Mode::Metrics}},
+        {formatOption, {Mode::Metrics, Mode::History}},
+        {storeOption, {Mode::Metrics, Mode::History}},
+        {noStore, {Mode::Metrics}},
+        {fromOption, {Mode::History}},
+        {toOption, {Mode::History}},
+        {folderOption, {Mode::History}},
         {langOption, {Mode::Viewer}},
         {sizeOption, {Mode::Render}},
         {timeOption, {Mode::Render}},
     };
     std::vector<const CLI::Option*> valueOptions = {settingsOption, formatOption, langOption,
-                                                    sizeOption, timeOption};
+                                                    sizeOption,     timeOption,   storeOption,
+                                                    fromOption,     toOption,     folderOption};
     valueOptions.insert(valueOptions.end(), outOptions.begin(), outOptions.end());
 
     std::vector<std::string> positional;
@@ -228,6 +247,21 @@ CommandLine Parse(std::vector<std::string> args) {
         if (!EndsWithNoCase(out, ".csv")) return Error("--teach writes a .csv file, not " + out);
         cl.outPath = out;
     }
+    if (storeOption->count() > 0) {
+        if (cl.noStore) return Error("--store and --no-store cannot be combined");
+        cl.storePath = store;
+    }
+    for (const auto& [option, text, day] :
+         {std::tuple{fromOption, &from, &cl.from}, std::tuple{toOption, &to, &cl.to}}) {
+        if (option->count() == 0) continue;
+        *day = ParseDay(*text);
+        if (!*day) return Error(option->get_name() + " is a day as YYYY-MM-DD, not " + *text);
+    }
+    if (cl.from && cl.to &&
+        std::tie(cl.from->year, cl.from->month, cl.from->day) >
+            std::tie(cl.to->year, cl.to->month, cl.to->day))
+        return Error("--from " + from + " is after --to " + to);
+    if (folderOption->count() > 0) cl.folderPattern = folder;
     if (sizeOption->count() > 0) {
         cl.size = SizeOf(size);
         if (!cl.size) return Error("--size is WxH, 16 to 20000 pixels each, not " + size);
@@ -265,6 +299,11 @@ CommandLine Parse(std::vector<std::string> args) {
         case Mode::Teach:
             if (positional.empty()) return Error("--teach needs a FILE");
             cl.files = std::move(positional);
+            break;
+        case Mode::History:
+            if (!positional.empty())
+                return Error("--history takes no PATH (--folder chooses folders): " +
+                             positional[0]);
             break;
         default:
             break;

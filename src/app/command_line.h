@@ -6,9 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "store/history.h"
+
 namespace vx {
 
-enum class Mode { Viewer, Dump, Metrics, Render, Report, Teach, Help, Version, UsageError };
+enum class Mode {
+    Viewer, Dump, Metrics, Render, Report, Teach, History, Help, Version, UsageError
+};
 
 // A picture's size in pixels (--size WxH).
 struct PictureSize {
@@ -24,16 +28,20 @@ struct TimeRangeArg {
 
 struct CommandLine {
     Mode mode = Mode::Viewer;
-    std::string openPath;                   // Viewer: folder or file opened at start; or empty
-    std::vector<std::string> files;         // Dump, Metrics, Render, Report, Teach: as given
-    std::string outPath;                    // Render: .png, .svg or .pdf; Report: .pdf; Teach: .csv
-    std::optional<PictureSize> size;        // Render: --size; else the window's own
-    std::optional<TimeRangeArg> timeRange;  // Render: --time; else the settings' scale
-    std::optional<std::string> settingsPath;  // --settings INI; never empty when set
-    bool summary = false;                     // --summary
-    bool csv = false;                         // --format csv (else JSON lines)
-    std::optional<std::string> lang;          // --lang ja|en of the viewer
-    std::string error;                        // UsageError: what is wrong, naming the argument
+    std::string openPath;                      // Viewer: folder or file opened at start; or empty
+    std::vector<std::string> files;            // Dump, Metrics, Render, Report, Teach
+    std::string outPath;                       // Render: .png/.svg/.pdf; Report: .pdf; Teach: .csv
+    std::optional<PictureSize> size;           // Render: --size; else the window's own
+    std::optional<TimeRangeArg> timeRange;     // Render: --time; else the settings' scale
+    std::optional<std::string> settingsPath;   // --settings INI; never empty when set
+    bool summary = false;                      // --summary
+    bool csv = false;                          // --format csv (else JSON lines)
+    std::optional<std::string> lang;           // --lang ja|en of the viewer
+    std::optional<std::string> storePath;      // --store FILE
+    bool noStore = false;                      // --no-store
+    std::optional<Day> from, to;               // History: --from, --to
+    std::optional<std::string> folderPattern;  // History: --folder
+    std::string error;                         // UsageError: what is wrong, naming the argument
 };
 
 // Printed by --help; its first lines (up to the blank line) after a usage error.
@@ -41,10 +49,13 @@ struct CommandLine {
 inline constexpr char kUsageText[] =
     "Usage: varmonix [--settings INI] [--lang ja|en] [FOLDER | FILE]\n"
     "       varmonix --dump [--settings INI] [--summary] [--] FILE...\n"
-    "       varmonix --metrics [--settings INI] [--format jsonl|csv] [--] PATH...\n"
+    "       varmonix --metrics [--settings INI] [--format jsonl|csv]\n"
+    "                [--store FILE | --no-store] [--] PATH...\n"
     "       varmonix --render OUT [--settings INI] [--size WxH] [--time MIN,MAX] FILE\n"
     "       varmonix --report OUT [--settings INI] [--] PATH...\n"
     "       varmonix --teach OUT [--settings INI] [--] FILE...\n"
+    "       varmonix --history [--settings INI] [--store FILE] [--from DATE]\n"
+    "                [--to DATE] [--folder PATTERN] [--format jsonl|csv]\n"
     "       varmonix --help | --version\n"
     "\n"
     "Without a mode option the viewer starts, with the data-log FOLDER open (or the\n"
@@ -53,8 +64,9 @@ inline constexpr char kUsageText[] =
     "                  one JSON object per file and line\n"
     "  --metrics       no window: arc time, means, energy and wire of each PATH (a\n"
     "                  wave file or a data-log folder), one record per file; power\n"
-    "                  and energy from 10 or 100 ms samples are estimates\n"
-    "  --format F      --metrics as jsonl (JSON lines, the default) or csv\n"
+    "                  and energy from 10 or 100 ms samples are estimates; files\n"
+    "                  unchanged since their record was stored are not read again\n"
+    "  --format F      --metrics, --history as jsonl (JSON lines, the default) or csv\n"
     "  --render OUT    no window: FILE drawn as the viewer draws it, with its scales,\n"
     "                  titles and units, to OUT (.png, .svg or .pdf)\n"
     "  --size WxH      --render: the picture fitted into W by H pixels\n"
@@ -65,6 +77,15 @@ inline constexpr char kUsageText[] =
     "  --teach OUT     no window: a reference weld taught from the good welds FILE\n"
     "                  (their band of current, voltage and wire feed, aligned on the\n"
     "                  arc start and widened by the tolerances) to OUT (.csv)\n"
+    "  --history       no window: the stored records, with their folder and date,\n"
+    "                  in date order\n"
+    "  --from DATE     --history: welds of DATE (YYYY-MM-DD, local time) and later\n"
+    "  --to DATE       --history: welds of DATE and earlier\n"
+    "  --folder PATTERN  --history: welds whose folder matches PATTERN (* and ?)\n"
+    "  --store FILE    the store of measured welds (default: FILE of section STORE\n"
+    "                  of the settings file, else ~/.local/share/varmonix/\n"
+    "                  welds.sqlite, or under $XDG_DATA_HOME)\n"
+    "  --no-store      --metrics: measure every file, store nothing\n"
     "  --settings INI  scales, accepted time-column names, analysis parameters and\n"
     "                  quality limits (default: Varmonix.ini beside the program, or\n"
     "                  in ~/.config/varmonix when the program's folder cannot be\n"
@@ -78,7 +99,9 @@ inline constexpr char kUsageText[] =
     "Options may come in any order. Exit status: 0 success; 1 a failure (--dump,\n"
     "--metrics, --report: a file could not be read; --render: FILE is no readable\n"
     "wave file; --teach: a FILE cannot be read or has no arc; --render, --report,\n"
-    "--teach: OUT cannot be written); 2 a usage error.\n";
+    "--teach: OUT cannot be written; --history: the store cannot be read); 2 a\n"
+    "usage error. A store that cannot be used is said, and --metrics measures\n"
+    "without it.\n";
 
 // The settings file of a mode without a window: --settings, else `defaultPath`.
 // A --settings file that does not exist is said on `err` (the defaults apply).

@@ -12,6 +12,9 @@
 #include "app/window_entry.h"
 #include "settings/settings_file.h"
 #include "settings/settings_location.h"
+#include "store/history.h"
+#include "store/store_location.h"
+#include "store/stored_metrics.h"
 
 namespace {
 
@@ -48,17 +51,34 @@ int RunWindowModule(int argc, char** argv) {
 int main(int argc, char** argv) {
     const vx::CommandLine cl = vx::ParseCommandLine(argc, argv);
     if (const auto status = vx::AnswerWithText(cl, std::cout, std::cerr)) return *status;
-    if (cl.mode != vx::Mode::Dump && cl.mode != vx::Mode::Metrics && cl.mode != vx::Mode::Teach)
+    if (cl.mode != vx::Mode::Dump && cl.mode != vx::Mode::Metrics && cl.mode != vx::Mode::Teach &&
+        cl.mode != vx::Mode::History)
         return RunWindowModule(argc, argv);
     const vx::SettingsLocation settings = vx::LocateSettings();
     const std::string ini = vx::SettingsFileToRead(settings);
     if (cl.mode == vx::Mode::Dump) return vx::RunDump(cl, std::cout, std::cerr, ini);
+    const std::string settingsPath = vx::SettingsPathOf(cl, ini, std::cerr);
     if (cl.mode == vx::Mode::Teach)
-        return vx::RunTeach({vx::SettingsPathOf(cl, ini, std::cerr), cl.outPath, cl.files},
-                            std::cerr);
+        return vx::RunTeach({settingsPath, cl.outPath, cl.files}, std::cerr);
+    const std::optional<std::string> store =
+        vx::StoreFileOf({cl.storePath, cl.noStore}, settingsPath);
+    if (cl.mode == vx::Mode::History) {
+        if (!store) {
+            std::cerr << "varmonix: no store: neither --store, [STORE] FILE, XDG_DATA_HOME nor "
+                         "HOME is set\n";
+            return 1;
+        }
+        vx::HistoryOptions h;
+        h.storeFile = *store;
+        h.from = cl.from;
+        h.to = cl.to;
+        h.folderGlob = cl.folderPattern;
+        h.csv = cl.csv;
+        return vx::RunHistory(h, std::cout, std::cerr);
+    }
     vx::MetricsOptions o;
-    o.settingsPath = vx::SettingsPathOf(cl, ini, std::cerr);
+    o.settingsPath = settingsPath;
     o.csv = cl.csv;
     o.paths = cl.files;
-    return vx::RunMetrics(o, std::cout, std::cerr);
+    return vx::RunMetricsWithStore(o, store, std::cout, std::cerr);
 }

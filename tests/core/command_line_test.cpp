@@ -295,6 +295,69 @@ TEST(CommandLine, ReportTakesPathsAndAPdf) {
     }
 }
 
+TEST(CommandLine, HistoryAndTheStoreOptions) {
+    const struct {
+        std::vector<std::string> args;
+        const char* error;  // empty: parses
+        Mode mode = Mode::UsageError;
+        std::optional<std::string> store = {};
+        bool noStore = false;
+        std::optional<Day> from = {}, to = {};
+        std::optional<std::string> folder = {};
+    } cases[] = {
+        {{"--history"}, "", Mode::History, {}, false, {}, {}, {}},
+        {{"--history", "--store", "w.sqlite", "--from", "2026-12-01", "--to=2026-12-31", "--folder",
+          "/cell/*", "--format", "csv"},
+         "",
+         Mode::History,
+         "w.sqlite",
+         false,
+         Day{2026, 12, 1},
+         Day{2026, 12, 31},
+         "/cell/*"},
+        {{"--from", "2026-12-01", "--to", "2026-12-01", "--history"},
+         "",
+         Mode::History,
+         {},
+         false,
+         Day{2026, 12, 1},
+         Day{2026, 12, 1},
+         {}},
+        {{"--metrics", "--store", "w.sqlite", "d"},
+         "",
+         Mode::Metrics,
+         "w.sqlite",
+         false,
+         {},
+         {},
+         {}},
+        {{"--metrics", "--no-store", "d"}, "", Mode::Metrics, {}, true, {}, {}, {}},
+        {{"--metrics", "--no-store", "--store", "w", "d"},
+         "--store and --no-store cannot be combined"},
+        {{"--history", "--no-store"}, "--no-store only goes with --metrics"},
+        {{"--history", "--from", "2026-02-30"}, "--from is a day as YYYY-MM-DD, not 2026-02-30"},
+        {{"--history", "--to", "1.12.2026"}, "--to is a day as YYYY-MM-DD, not 1.12.2026"},
+        {{"--history", "--from", "2026-12-02", "--to", "2026-12-01"},
+         "--from 2026-12-02 is after --to 2026-12-01"},
+        {{"--history", "--store"}, "--store needs a value"},
+        {{"--history", "d"}, "--history takes no PATH"},
+        {{"--metrics", "--from", "2026-12-01", "d"}, "--from only goes with --history"},
+        {{"--dump", "--store", "w", "f"}, "--store only goes with --metrics or --history"},
+        {{"--history", "--metrics", "d"}, "cannot be combined"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const CommandLine cl = ParseCommandLine(c.args);
+        if (IsExpectedError(cl, c.error)) continue;
+        ASSERT_EQ(cl.mode, c.mode) << cl.error;
+        EXPECT_EQ(cl.storePath, c.store);
+        EXPECT_EQ(cl.noStore, c.noStore);
+        EXPECT_EQ(cl.from, c.from);
+        EXPECT_EQ(cl.to, c.to);
+        EXPECT_EQ(cl.folderPattern, c.folder);
+    }
+}
+
 TEST(CommandLine, TeachTakesFilesAndACsv) {
     const struct {
         std::vector<std::string> args;
@@ -329,10 +392,13 @@ TEST(CommandLine, AnswersOfTheModesThatOnlyPrint) {
     const std::string synopsis =
         "Usage: varmonix [--settings INI] [--lang ja|en] [FOLDER | FILE]\n"
         "       varmonix --dump [--settings INI] [--summary] [--] FILE...\n"
-        "       varmonix --metrics [--settings INI] [--format jsonl|csv] [--] PATH...\n"
+        "       varmonix --metrics [--settings INI] [--format jsonl|csv]\n"
+        "                [--store FILE | --no-store] [--] PATH...\n"
         "       varmonix --render OUT [--settings INI] [--size WxH] [--time MIN,MAX] FILE\n"
         "       varmonix --report OUT [--settings INI] [--] PATH...\n"
         "       varmonix --teach OUT [--settings INI] [--] FILE...\n"
+        "       varmonix --history [--settings INI] [--store FILE] [--from DATE]\n"
+        "                [--to DATE] [--folder PATTERN] [--format jsonl|csv]\n"
         "       varmonix --help | --version\n";
     struct Answer {
         std::vector<std::string> args;

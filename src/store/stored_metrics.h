@@ -1,0 +1,74 @@
+#pragma once
+// The record store as the memory of metrics runs: a file whose size,
+// modification time and settings fingerprint are those of its stored row is
+// not read again; every file measured is stored, in batches.
+#include <atomic>
+#include <chrono>
+#include <iosfwd>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/metrics_reuse.h"
+#include "analysis/metrics_run.h"
+#include "store/record_store.h"
+
+namespace vx {
+
+// A store's trouble never stops a run: the first error is said once, and
+// the run goes on without the store.
+class StoredMetrics final : public MetricsReuse {
+  public:
+    // Records written in one transaction, unless a batch grows old first.
+    static constexpr size_t kBatch = 256;
+    static constexpr std::chrono::seconds kBatchAge{2};
+
+    // `err` is written from the run's own thread only.
+    StoredMetrics(RecordStore& store, std::ostream& err);
+    ~StoredMetrics() override;
+
+    void Start(const std::vector<std::string>& acceptedNames, const AnalysisParams& params,
+               const Limits& limits) override;
+    std::optional<FileMetrics> Find(const std::string& path, FileStamp& stamp) override;
+    void Keep(const std::string& path, const FileStamp& stamp, const FileMetrics& f) override;
+    void Finish() override;
+
+    size_t Reused() const { return reused_; }
+    size_t Stored() const { return stored_; }
+
+  private:
+    void Commit();
+    void Fail(const StoreError& e);
+    void SayTrouble();
+
+    RecordStore& store_;
+    std::ostream& err_;
+    std::string fingerprint_;
+    Limits limits_;
+    std::vector<StoredRecord> pending_;
+    std::chrono::steady_clock::time_point batchStart_;
+    std::atomic<bool> failed_{false};
+    std::atomic<size_t> reused_{0};
+    size_t stored_ = 0;
+    std::mutex troubleMu_;
+    std::string trouble_;  // the first error, until said
+};
+
+// The absolute form of `path` the store knows a file by: symbolic links
+// and "." or ".." resolved as far as the file exists.
+std::string StoreKeyOf(const std::string& path);
+
+// The file's size and modification time; invalid when it cannot be looked at.
+FileStamp StampOf(const std::string& path);
+
+// Opens the store for a run that writes; a store that cannot be used is
+// said on `err` (the run then goes on without it): none.
+std::unique_ptr<RecordStore> OpenStoreForRun(const std::string& file, std::ostream& err,
+                                             const StoreOptions& options = {});
+
+// RunMetrics with the records of `storeFile`, or without a store when none.
+int RunMetricsWithStore(MetricsOptions o, const std::optional<std::string>& storeFile,
+                        std::ostream& out, std::ostream& err, const StoreOptions& options = {});
+
+}  // namespace vx
