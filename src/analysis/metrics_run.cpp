@@ -141,6 +141,7 @@ int RunMetricsUnguarded(const MetricsOptions& o, std::ostream& out, std::ostream
 
     OutputChunks sink(out);
     if (c.csv) sink.buf() = MetricsCsvHeader();
+    size_t next = 0;  // records come in list order
     const auto emit = [&](Done& d) {
         if (d.fresh) c.reuse->Keep(files[next], d.stamp, *d.fresh);
         ++next;

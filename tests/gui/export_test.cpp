@@ -112,7 +112,7 @@ class ExportTest : public QObject {
         OpenWelds(f, 3);
         TFormWeldMain& m = f.main();
         m.BitBtnNext()->click();
-        const QImage drawn = ChartImage(m);
+        const QImage drawn = WindowImage(m);
         QVERIFY(QFile::remove(f.tempPath("log/000003.csv")));
         m.BitBtnNext()->click();
         QCOMPARE(m.CsvFileNo(), 3);
@@ -129,7 +129,7 @@ class ExportTest : public QObject {
         QCOMPARE(suggested, f.tempPath("log/000002_samples.csv"));
         QCOMPARE(FileLines(f.tempPath("weld.csv")).size(), 1 + 501);
         // The picture, its caption too, is the one of weld 2.
-        QCOMPARE(ChartImage(m), drawn);
+        QCOMPARE(WindowImage(m), drawn);
         QVERIFY(ShownErrors().empty());
     }
 

@@ -108,7 +108,7 @@ class PictureReferenceTest : public QObject {
         m.ShowTimeRange(500, 3500);
         m.SetCursor(Cursor::A, 900);
         m.SetCursor(Cursor::B, 2400);
-        m.SpdBtnExp02->click();  // the voltage hidden
+        m.SpdBtnExp02()->click();  // the voltage hidden
         m.ChtWave()->ReplotNow();
         QGuiApplication::clipboard()->clear();
         m.CopyPicture();
@@ -117,10 +117,10 @@ class PictureReferenceTest : public QObject {
         QVERIFY2(why.isEmpty(), qPrintable(why));
 
         const QString saved = f.tempPath("saved.png");
-        m.savePathChooser = [saved](QWidget*, const QString&, const QString&,
-                                    const std::string&) -> std::optional<std::string> {
+        m.SetSavePathChooser([saved](QWidget*, const QString&, const QString&,
+                                     const std::string&) -> std::optional<std::string> {
             return ToNativePath(saved);
-        };
+        });
         m.SavePicture();
         QCOMPARE(QImage(saved).convertToFormat(QImage::Format_RGB32),
                  copied.convertToFormat(QImage::Format_RGB32));

@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "app/ui/weld_main.h"
+#include "common/ui/qt_text.h"
 #include "display/ui/wave_chart.h"
 
 namespace vx {
