@@ -14,6 +14,7 @@ namespace vx {
 namespace {
 
 using settings_test::ReadBytes;
+using settings_test::RenameFails;
 using settings_test::ScratchDir;
 using settings_test::WriteBytes;
 
@@ -116,14 +117,6 @@ TEST(SaveAnalysisParams, SectionInTheMiddleIsUpdatedWhereItIs) {
               "[ANALYSIS]\nEFFICIENCY=0.9\nARC_THRESHOLD=10\nTRAVEL_SPEED=0\nWIRE_DIAMETER=0\n"
               "WIRE_DENSITY=7.85\n[SCALE]\nCURRENT=0,300\n");
 }
-
-class RenameFails : public FileOps {
-  public:
-    int Rename(const std::string&, const std::string&) override {
-        errno = EACCES;
-        return -1;
-    }
-};
 
 TEST(SaveAnalysisParams, AFailedSaveLeavesTheOldFile) {
     ScratchDir dir;

@@ -14,6 +14,7 @@ namespace vx {
 namespace {
 
 using settings_test::ReadBytes;
+using settings_test::RenameFails;
 using settings_test::ScratchDir;
 using settings_test::WriteBytes;
 
@@ -124,14 +125,6 @@ TEST(SaveWaveSetting, WhatIsSavedLoadsBack) {
         EXPECT_EQ(back.Scale.GraphRecom[k], s.Scale.GraphRecom[k]) << k;
     }
 }
-
-class RenameFails : public FileOps {
-  public:
-    int Rename(const std::string&, const std::string&) override {
-        errno = EACCES;
-        return -1;
-    }
-};
 
 TEST(SaveWaveSetting, AFailedSaveChangesNothingAndNamesTheFile) {
     ScratchDir dir;

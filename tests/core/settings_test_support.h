@@ -1,14 +1,27 @@
 #pragma once
-// A scratch folder per test and whole-file helpers for the settings tests.
+// A scratch folder per test, whole-file helpers and a failing save for the
+// settings tests.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "common/atomic_file.h"
+
 namespace vx::settings_test {
+
+// File operations whose rename, the last step of a save, fails.
+class RenameFails : public FileOps {
+  public:
+    int Rename(const std::string&, const std::string&) override {
+        errno = EACCES;
+        return -1;
+    }
+};
 
 class ScratchDir {
   public:
