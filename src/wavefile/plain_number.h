@@ -11,11 +11,15 @@ namespace vx {
 inline constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
-inline unsigned DigitOf(char c) { return static_cast<unsigned char>(c) - unsigned{'0'}; }
+// Inlined always: they sit in the innermost loop of every file read, and as
+// shared functions the compiler would weigh inlining them less kindly.
+#define VX_PLAIN_INLINE inline __attribute__((always_inline))
+
+VX_PLAIN_INLINE unsigned DigitOf(char c) { return static_cast<unsigned char>(c) - unsigned{'0'}; }
 
 // A whole time of 1 to 9 digits at p, ended by `stop`. Advances p past the
 // stop.
-inline bool PlainTime(const char*& p, char stop, double& t) {
+VX_PLAIN_INLINE bool PlainTime(const char*& p, char stop, double& t) {
     const char* q = p;
     uint32_t v = 0;
     for (unsigned d; (d = DigitOf(*q)) <= 9; ++q) v = v * 10 + d;  // wraps harmlessly past 9 digits
@@ -29,7 +33,7 @@ inline bool PlainTime(const char*& p, char stop, double& t) {
 // "-?digits[.digits]" with at most 15 digits at p. Advances p to the byte
 // after it. With so few digits the digits form an exact double and so does
 // the power of ten, so one division rounds exactly as a full conversion does.
-inline bool PlainDecimal(const char*& p, double& v) {
+VX_PLAIN_INLINE bool PlainDecimal(const char*& p, double& v) {
     const char* q = p;
     const bool neg = *q == '-';
     q += neg;
@@ -51,3 +55,5 @@ inline bool PlainDecimal(const char*& p, double& v) {
 }
 
 }  // namespace vx
+
+#undef VX_PLAIN_INLINE

@@ -69,7 +69,7 @@ WaveHeader SplitWaveHeader(std::string_view header) {
     return h;
 }
 
-bool IsWaveHeader(int fieldCount, const std::string& first,
+bool IsWaveHeader(int fieldCount, std::string_view first,
                   const std::vector<std::string>& acceptedNames) {
     return fieldCount == 4 &&
            std::find(acceptedNames.begin(), acceptedNames.end(), first) != acceptedNames.end();
@@ -78,8 +78,9 @@ bool IsWaveHeader(int fieldCount, const std::string& first,
 bool CheckCsvFile(const std::string& path, const std::vector<std::string>& acceptedNames) {
     std::string header;
     if (!ReadWaveHeader(path, header)) return false;
-    const WaveHeader h = SplitWaveHeader(header);
-    return IsWaveHeader(h.fieldCount, h.fields[0], acceptedNames);
+    std::string_view f[4];  // views: the folder scan tests every file of a folder
+    const int count = SplitFieldViews(header, DetectVariant(header).delimiter, 4, f);
+    return IsWaveHeader(count, f[0], acceptedNames);
 }
 
 }  // namespace vx

@@ -53,7 +53,7 @@ WaveHeader SplitWaveHeader(std::string_view header);
 
 // The one test of "a wave file": four header fields, the first equal to one
 // of `acceptedNames` (CP932 bytes, exact).
-bool IsWaveHeader(int fieldCount, const std::string& first,
+bool IsWaveHeader(int fieldCount, std::string_view first,
                   const std::vector<std::string>& acceptedNames);
 
 // IsWaveHeader on the header of `path`, reading no more of the file than that

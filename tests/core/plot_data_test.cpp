@@ -51,20 +51,26 @@ TEST(SampleCodeOf, FromTheTwoSmallestTimes) {
         std::vector<double> fileOrder;
         uint8_t want;
     } cases[] = {
-        {{0, 100, 200}, 1}, {{0, 1000}, 2}, {{0, 50, 100}, 0}, {{100, 0, 200}, 1},
-        {{0, 10, 20}, 0},   {{0}, 0},       {{5, 5, 105}, 0},  {{0, 100.9, 300}, 1},
-        {{0, 1000.5}, 2},   {{0, 99.9}, 0},
+        {{0, 100, 200}, 1}, {{0, 1000}, 2},          {{0, 50, 100}, 0},
+        {{100, 0, 200}, 1}, {{0, 10, 20}, 0},        {{0}, 0},
+        {{5, 5, 105}, 0},   {{0, 100.9, 300}, 1},    {{0, 1000.5}, 2},
+        {{0, 99.9}, 0},     {{NAN, 0, 100}, 1},      {{200, NAN, 100, 0}, 1},
+        {{NAN, NAN, 5}, 0}, {{300, 200, 100, 0}, 1},
     };
     for (const Case& c : cases) {
         WaveColumns w;
         w.t = c.fileOrder;
         w.y1 = w.y2 = w.y3 = std::vector<double>(c.fileOrder.size());
+        // Times read in file order give the code their time order gives.
+        EXPECT_EQ(SampleCodeOfUnsorted(w.t, w.t.size() + 1), c.want) << w.t.size() << " points";
         SortColumnsByTime(w);
         EXPECT_EQ(SampleCodeOf(w.t, w.t.size() + 1), c.want) << w.t.size() << " points";
     }
     // Fewer than three lines (header included) is code 0 whatever the times.
     EXPECT_EQ(SampleCodeOf({0, 100}, 2), 0);
     EXPECT_EQ(SampleCodeOf({}, 5), 0);
+    EXPECT_EQ(SampleCodeOfUnsorted({100, 0}, 2), 0);
+    EXPECT_EQ(SampleCodeOfUnsorted({}, 5), 0);
 }
 
 TEST(TitleAndUnitOf, TitlesAndUnitsOfHeaderFields) {

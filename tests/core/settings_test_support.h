@@ -1,5 +1,6 @@
 #pragma once
-// A scratch folder per test and whole-file helpers for the settings tests.
+// A scratch folder per test, whole-file helpers and a failing save for the
+// settings tests.
 #include <unistd.h>
 
 #include <cerrno>
