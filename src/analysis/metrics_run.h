@@ -8,9 +8,9 @@
 #include "analysis/metrics.h"
 #include "analysis/metrics_output.h"
 #include "analysis/reference.h"
-#include "wavefile/wave_read.h"
 #include "settings/weld_wave_setting.h"
 #include "wavefile/wave_csv.h"
+#include "wavefile/wave_read.h"
 
 namespace vx {
 

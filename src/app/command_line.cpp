@@ -25,9 +25,9 @@ struct ModeOption {
     bool takesValue;  // --render OUT, --report OUT
 };
 constexpr ModeOption kModeOptions[] = {
-    {"--dump", Mode::Dump, false},       {"--metrics", Mode::Metrics, false},
-    {"--render", Mode::Render, true},    {"--report", Mode::Report, true},
-    {"--teach", Mode::Teach, true},      {"--history", Mode::History, false},
+    {"--dump", Mode::Dump, false},    {"--metrics", Mode::Metrics, false},
+    {"--render", Mode::Render, true}, {"--report", Mode::Report, true},
+    {"--teach", Mode::Teach, true},   {"--history", Mode::History, false},
 };
 
 const char* ModeName(Mode m) {

@@ -11,7 +11,16 @@
 namespace vx {
 
 enum class Mode {
-    Viewer, Dump, Metrics, Render, Report, Teach, History, Help, Version, UsageError
+    Viewer,
+    Dump,
+    Metrics,
+    Render,
+    Report,
+    Teach,
+    History,
+    Help,
+    Version,
+    UsageError
 };
 
 // A picture's size in pixels (--size WxH).

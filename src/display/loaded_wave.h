@@ -34,7 +34,7 @@ ChartAxes InitialAxes(const WeldWaveSetting& setting);
 // A read file with what the chart needs on top: its axes after the set-up
 // for this file and the mapping of trace 3. Samples are in time order.
 struct LoadedWave : WaveRead {
-    std::string path;  // the file as given to LoadWave, once drawn
+    std::string path;           // the file as given to LoadWave, once drawn
     ChartAxes axes;             // after the set-up for this file
     AxisSetupResult axisSetup;  // captions, AxisFactor, refused time limit
     Trace3Mapping map3;         // trace 3 onto trace 1's scale

@@ -47,7 +47,6 @@ TFormWeldMain* FormWeldMain = nullptr;
 
 namespace {
 
-
 QFrame* MakePanel(QWidget* parent, const QString& name, int l, int t, int w, int h) {
     auto* f = Make<QFrame>(parent, name, l, t, w, h);
     f->setFrameStyle(QFrame::NoFrame);
