@@ -320,7 +320,10 @@ TEST(StoreMigration, AFirstVersionStoreIsMigratedAndItsRecordsReused) {
         RawDb db(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         CreateSchemaV1(db.get(), file);
         ASSERT_TRUE(db.Exec("ATTACH '" + current + "' AS cur"));
-        ASSERT_TRUE(db.Exec("INSERT INTO welds SELECT * FROM cur.welds"));
+        // The fields of the first version only: later ones added columns.
+        const std::string v1 =
+            db.One("SELECT group_concat(name, ',') FROM pragma_table_info('welds', 'main')");
+        ASSERT_TRUE(db.Exec("INSERT INTO welds (" + v1 + ") SELECT " + v1 + " FROM cur.welds"));
         ASSERT_TRUE(db.Exec("DETACH cur"));
         ASSERT_EQ(db.One("PRAGMA user_version"), "1");
         ASSERT_EQ(db.One("SELECT count(*) FROM welds"), "3");
