@@ -88,19 +88,6 @@ Json LimitsJson(const Limits& limits, const FileMetrics& f, const ReferenceInUse
     return j;
 }
 
-void AppendCsvText(std::string& out, std::string_view s) {
-    if (s.find_first_of(",\"\r\n") == std::string_view::npos) {
-        out += s;
-        return;
-    }
-    out += '"';
-    for (char c : s) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    out += '"';
-}
-
 void AppendCsvField(std::string& out, const Json& v) {
     switch (v.type()) {
         case Json::value_t::string:
@@ -129,21 +116,6 @@ void AppendCsvField(std::string& out, const Json& v) {
     }
 }
 
-// The field a dotted column names, or null when a step is missing or null.
-const Json* Leaf(const Json& record, std::string_view column) {
-    const Json* node = &record;
-    while (!column.empty()) {
-        const size_t dot = column.find('.');
-        const std::string key(column.substr(0, dot));
-        column = dot == std::string_view::npos ? std::string_view() : column.substr(dot + 1);
-        if (!node->is_object()) return nullptr;
-        const auto it = node->find(key);
-        if (it == node->end()) return nullptr;
-        node = &*it;
-    }
-    return node;
-}
-
 std::vector<std::string> MakeCsvColumns() {
     std::vector<std::string> c = {"path",  "readable",    "wave_file",   "layout",
                                   "count", "duration_ms", "interval_ms", "gaps"};
@@ -169,6 +141,33 @@ std::vector<std::string> MakeCsvColumns() {
 }
 
 }  // namespace
+
+void AppendCsvText(std::string& out, std::string_view s) {
+    if (s.find_first_of(",\"\r\n") == std::string_view::npos) {
+        out += s;
+        return;
+    }
+    out += '"';
+    for (char c : s) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+const Json* RecordField(const Json& record, std::string_view column) {
+    const Json* node = &record;
+    while (!column.empty()) {
+        const size_t dot = column.find('.');
+        const std::string key(column.substr(0, dot));
+        column = dot == std::string_view::npos ? std::string_view() : column.substr(dot + 1);
+        if (!node->is_object()) return nullptr;
+        const auto it = node->find(key);
+        if (it == node->end()) return nullptr;
+        node = &*it;
+    }
+    return node;
+}
 
 Json MetricsRecord(const std::string& path, const FileMetrics& f, const Limits& limits,
                    const ReferenceInUse* ref) {
@@ -223,7 +222,7 @@ std::string MetricsCsvRow(const Json& record) {
     for (const std::string& c : MetricsCsvColumns()) {
         if (!first) out += ',';
         first = false;
-        if (const Json* v = Leaf(record, c)) AppendCsvField(out, *v);
+        if (const Json* v = RecordField(record, c)) AppendCsvField(out, *v);
     }
     return out + '\n';
 }

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/limits.h"
@@ -57,6 +58,13 @@ const std::vector<std::string>& MetricsCsvColumns();
 // list of names is joined by spaces, and fields holding ',', '"', CR or LF
 // are quoted with doubled quotes.
 std::string MetricsCsvHeader();
+
+// The field a dotted column names in a record, or null when a step is missing.
+const nlohmann::ordered_json* RecordField(const nlohmann::ordered_json& record,
+                                          std::string_view column);
+
+// `s` as a CSV field: quoted, with doubled quotes, when it holds ',', '"', CR or LF.
+void AppendCsvText(std::string& out, std::string_view s);
 std::string MetricsCsvRow(const nlohmann::ordered_json& record);
 
 }  // namespace vx

@@ -23,19 +23,6 @@ int DaysIn(int y, int m) {
     return m == 2 && Leap(y) ? 29 : kDays[m - 1];
 }
 
-void AppendCsvText(std::string& out, std::string_view s) {
-    if (s.find_first_of(",\"\r\n") == std::string_view::npos) {
-        out += s;
-        return;
-    }
-    out += '"';
-    for (char c : s) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    out += '"';
-}
-
 // One row as the history writes it; false when the row makes no record.
 bool AppendRecord(std::string& buf, const StoredRecord& r, bool csv) {
     const std::optional<FileMetrics> f = MetricsOfValues(r.values);

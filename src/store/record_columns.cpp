@@ -35,20 +35,6 @@ std::vector<RecordColumn> MakeColumns() {
     return columns;
 }
 
-const Json* Leaf(const Json& record, std::string_view field) {
-    const Json* node = &record;
-    while (!field.empty()) {
-        const size_t dot = field.find('.');
-        const std::string key(field.substr(0, dot));
-        field = dot == std::string_view::npos ? std::string_view() : field.substr(dot + 1);
-        if (!node->is_object()) return nullptr;
-        const auto it = node->find(key);
-        if (it == node->end()) return nullptr;
-        node = &*it;
-    }
-    return node;
-}
-
 StoredValue ValueOf(const Json& v, ColumnKind kind) {
     switch (v.type()) {
         case Json::value_t::boolean:
@@ -222,7 +208,7 @@ StoredValues ValuesOfRecord(const Json& record) {
     StoredValues values;
     values.reserve(RecordColumns().size());
     for (const RecordColumn& c : RecordColumns()) {
-        const Json* v = Leaf(record, c.field);
+        const Json* v = RecordField(record, c.field);
         values.push_back(v ? ValueOf(*v, c.kind) : StoredValue{});
     }
     return values;

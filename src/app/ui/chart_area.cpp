@@ -7,6 +7,7 @@
 
 #include "app/ui/pictures.h"
 #include "common/ui/fonts.h"
+#include "common/ui/form_tools.h"
 #include "display/ui/wave_chart.h"
 
 namespace vx {
@@ -19,14 +20,6 @@ constexpr int kLabelLefts[3] = {113, 64, 15};
 constexpr int kUnitLefts[3] = {98, 49, 0};
 constexpr int kGridTops[9] = {431, 386, 341, 297, 252, 207, 162, 118, 73};
 constexpr int kToggleTops[3] = {50, 88, 130};
-
-template <class W>
-W* MakeChild(QWidget* parent, const QString& name, int l, int t, int w, int h) {
-    auto* widget = new W(parent);
-    widget->setObjectName(name);
-    widget->setGeometry(l, t, w, h);
-    return widget;
-}
 
 // A horizontal grey dotted line over the chart; lets the mouse through.
 class DottedLine : public QFrame {
@@ -42,7 +35,7 @@ class DottedLine : public QFrame {
 };
 
 QFrame* MakeSidePanel(QWidget* parent, const QString& name, int l, int t, int w, int h) {
-    auto* f = MakeChild<QFrame>(parent, name, l, t, w, h);
+    auto* f = Make<QFrame>(parent, name, l, t, w, h);
     f->setFrameStyle(QFrame::NoFrame);
     f->setAutoFillBackground(true);
     return f;
@@ -56,14 +49,14 @@ void BuildScaleColumns(ChartArea& a) {
     for (int p = 0; p < 3; ++p) {
         QPalette pal;
         pal.setColor(QPalette::WindowText, ScaleColor(p));
-        auto* unit = MakeChild<QLabel>(a.left, QString("LblAxisHor%1Unit").arg(p + 1),
-                                       kUnitLefts[p], 5, 49, 20);
+        auto* unit =
+            Make<QLabel>(a.left, QString("LblAxisHor%1Unit").arg(p + 1), kUnitLefts[p], 5, 49, 20);
         unit->setFont(scaleFont);
         unit->setPalette(pal);
         unit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         a.units[p] = unit;
         for (int s = 0; s < 11; ++s) {
-            auto* l = MakeChild<QLabel>(
+            auto* l = Make<QLabel>(
                 a.left, QString("LblAxisHor%1%2").arg(p + 1).arg(s + 1, 2, 10, QChar('0')),
                 kLabelLefts[p], kLabelTops[s], 36, kLabelHeights[s]);
             l->setFont(scaleFont);
@@ -77,9 +70,8 @@ void BuildScaleColumns(ChartArea& a) {
 void BuildTitles(ChartArea& a) {
     a.right = MakeSidePanel(a.panel, "PnlBaseRightAxisHor", 694, 95, 220, 471);
     for (int k = 0; k < 3; ++k) {
-        auto* b =
-            MakeChild<QToolButton>(a.right, QString("SpdBtnExp%1").arg(k + 1, 2, 10, QChar('0')), 0,
-                                   kToggleTops[k], 20, 20);
+        auto* b = Make<QToolButton>(a.right, QString("SpdBtnExp%1").arg(k + 1, 2, 10, QChar('0')),
+                                    0, kToggleTops[k], 20, 20);
         b->setCheckable(true);
         b->setChecked(true);
         b->setAutoRaise(true);
@@ -88,9 +80,9 @@ void BuildTitles(ChartArea& a) {
         b->setProperty("Tag", k + 1);
         a.toggles[k] = b;
     }
-    a.titles[0] = MakeChild<QLabel>(a.right, "LblExpTitle01", 25, 48, 192, 41);
-    a.titles[1] = MakeChild<QLabel>(a.right, "LblExpTitle02", 25, 88, 192, 41);
-    a.titles[2] = MakeChild<QLabel>(a.right, "LblExpTitle03", 26, 135, 192, 47);
+    a.titles[0] = Make<QLabel>(a.right, "LblExpTitle01", 25, 48, 192, 41);
+    a.titles[1] = Make<QLabel>(a.right, "LblExpTitle02", 25, 88, 192, 41);
+    a.titles[2] = Make<QLabel>(a.right, "LblExpTitle03", 26, 135, 192, 47);
     for (QLabel* l : a.titles) {
         l->setWordWrap(true);
         l->setFont(GothicFont(19, true));
@@ -107,7 +99,7 @@ QColor ScaleColor(int column) {
 }
 
 QFrame* MakeMainPanel(QWidget* parent) {
-    auto* panel = MakeChild<QFrame>(parent, "PnlBase", 0, 0, kPanelWidth, kPanelHeight);
+    auto* panel = Make<QFrame>(parent, "PnlBase", 0, 0, kPanelWidth, kPanelHeight);
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setLineWidth(2);
     return panel;
