@@ -20,7 +20,7 @@ constexpr size_t kPlainCopy = 32;
 double ParseValue(std::string_view s) {
     char buf[kPlainCopy];
     const size_t n = std::min(s.size(), kPlainCopy - 1);
-    std::memcpy(buf, s.data(), n);
+    if (n > 0) std::memcpy(buf, s.data(), n);  // an empty view may hold no pointer
     buf[n] = 0;
     const char* p = buf;
     double v;
