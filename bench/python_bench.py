@@ -77,7 +77,7 @@ def main():
         result["pandas_read_csv_ms"] = median_ms(theirs)
         result["read_ratio"] = round(result["pandas_read_csv_ms"] / result["read_to_pandas_ms"], 1)
 
-        command = [program, "--metrics", "--settings", settings, folder]
+        command = [program, "--metrics", "--no-store", "--settings", settings, folder]
         many, process = [], []
         subprocess.run(command, stdout=subprocess.DEVNULL, check=True)  # warm
         for _ in range(max(3, reps // 2)):

@@ -84,33 +84,25 @@ std::string SettingsPath(const pyb::object& settings) {
     return path;
 }
 
-// What a measuring needs from the settings file, read once per call.
-struct MetricsContext {
-    WeldWaveSetting setting;
-    std::vector<std::string> accepted;
-    AnalysisParams params;
-    Limits limits;
-};
-
-MetricsContext LoadMetricsContext(const std::string& settingsPath) {
-    MetricsContext c;
-    LoadWaveSetting(settingsPath, c.setting);
-    c.accepted = ParseFormatCheck(c.setting.Format.Check);
-    c.params = LoadAnalysisParams(settingsPath);
-    c.limits = LoadLimits(settingsPath);
-    return c;
-}
-
 // The record of one file, as --metrics writes it. A file that cannot be
 // measured (out of memory, most likely) counts as unread, as there.
 nlohmann::ordered_json MeasureRecord(const MetricsContext& c, const std::string& path,
                                      LineList& lines) {
     try {
-        const FileMetrics f = MeasureFile(path, c.setting, c.accepted, c.params, lines);
-        return MetricsRecord(path, f, c.limits);
+        const FileMetrics f =
+            MeasureFile(path, c.setting, c.accepted, c.params, lines, c.Judging());
+        return ContextRecord(c, path, f);
     } catch (const std::exception&) {
-        return MetricsRecord(path, FileMetrics{}, c.limits);
+        return ContextRecord(c, path, FileMetrics{});
     }
+}
+
+// The command says on stderr that the reference could not be read and
+// still writes every record, its judgement null: here that is a warning.
+void WarnOfReference(const std::string& referenceError) {
+    if (referenceError.empty()) return;
+    if (PyErr_WarnEx(PyExc_RuntimeWarning, referenceError.c_str(), 1) < 0)
+        throw pyb::error_already_set();
 }
 
 // A NumPy array owning a vector moved into it: the reader's memory, no copy.
@@ -269,12 +261,15 @@ pyb::object Metrics(const pyb::object& pathArg, const pyb::object& settings) {
     const std::string path = PathBytes(pathArg);
     const std::string settingsPath = SettingsPath(settings);
     nlohmann::ordered_json record;
+    std::string referenceError;
     {
         pyb::gil_scoped_release unlocked;
         const MetricsContext c = LoadMetricsContext(settingsPath);
+        if (c.ReferenceFailed()) referenceError = c.reference.error;
         LineList lines;
         record = MeasureRecord(c, path, lines);
     }
+    WarnOfReference(referenceError);
     return JsonToPython(record);
 }
 
@@ -312,11 +307,14 @@ pyb::list MetricsMany(const pyb::iterable& pathArgs, const pyb::object& settings
     size_t workers = threads ? static_cast<size_t>(threads) : std::thread::hardware_concurrency();
     workers = std::clamp<size_t>(workers, 1, std::max<size_t>(paths.size(), 1));
     std::vector<nlohmann::ordered_json> records;
+    std::string referenceError;
     {
         pyb::gil_scoped_release unlocked;
         const MetricsContext c = LoadMetricsContext(settingsPath);
+        if (c.ReferenceFailed()) referenceError = c.reference.error;
         records = MeasureAll(c, paths, workers);
     }
+    WarnOfReference(referenceError);
     pyb::list out(records.size());
     for (size_t i = 0; i < records.size(); ++i) out[i] = JsonToPython(records[i]);
     return out;

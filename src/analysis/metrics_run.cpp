@@ -26,17 +26,8 @@ namespace fs = std::filesystem;
 // A file that keeps the writer waiting this long lets out what is done.
 constexpr std::chrono::milliseconds kFlushPause{200};
 
-struct Context {
-    WeldWaveSetting setting;
-    std::vector<std::string> accepted;
-    AnalysisParams params;
-    Limits limits;
-    LoadedReference reference;
-    ReferenceInUse referenceInUse;
+struct Context : MetricsContext {
     bool csv = false;
-    const Reference* Judging() const {
-        return reference.reference ? &*reference.reference : nullptr;
-    }
     MetricsReuse* reuse = nullptr;
 };
 
@@ -51,8 +42,7 @@ struct Done {
 };
 
 std::string RecordText(const Context& c, const std::string& path, const FileMetrics& f) {
-    const nlohmann::ordered_json r =
-        MetricsRecord(path, f, c.limits, c.reference.Set() ? &c.referenceInUse : nullptr);
+    const nlohmann::ordered_json r = ContextRecord(c, path, f);
     return c.csv ? MetricsCsvRow(r) : MetricsJsonLine(r);
 }
 
@@ -83,6 +73,22 @@ Done Process(const Context& c, const std::string& path, LineList& lines) noexcep
 }
 
 }  // namespace
+
+MetricsContext LoadMetricsContext(const std::string& settingsPath) {
+    MetricsContext c;
+    LoadWaveSetting(settingsPath, c.setting);
+    c.accepted = ParseFormatCheck(c.setting.Format.Check);
+    c.params = LoadAnalysisParams(settingsPath);
+    c.limits = LoadLimits(settingsPath);
+    c.reference = LoadReferenceOf(settingsPath);
+    return c;
+}
+
+nlohmann::ordered_json ContextRecord(const MetricsContext& c, const std::string& path,
+                                     const FileMetrics& f) {
+    const ReferenceInUse inUse{c.reference.file, c.Judging()};
+    return MetricsRecord(path, f, c.limits, c.reference.Set() ? &inUse : nullptr);
+}
 
 bool ExpandPaths(const std::vector<std::string>& paths, const std::vector<std::string>& accepted,
                  std::vector<std::string>& files, std::ostream& err) {
@@ -120,16 +126,11 @@ namespace {
 
 int RunMetricsUnguarded(const MetricsOptions& o, std::ostream& out, std::ostream& err) {
     Context c;
-    LoadWaveSetting(o.settingsPath, c.setting);
-    c.accepted = ParseFormatCheck(c.setting.Format.Check);
-    c.params = LoadAnalysisParams(o.settingsPath);
-    c.limits = LoadLimits(o.settingsPath);
-    c.reference = LoadReferenceOf(o.settingsPath);
-    c.referenceInUse = {c.reference.file, c.Judging()};
+    static_cast<MetricsContext&>(c) = LoadMetricsContext(o.settingsPath);
     c.csv = o.csv;
     // A reference that cannot be read judges nothing; every other figure is
     // still written, and the run fails.
-    const bool referenceFailed = c.reference.Set() && !c.reference.reference;
+    const bool referenceFailed = c.ReferenceFailed();
     if (referenceFailed) err << "varmonix: " << c.reference.error << '\n';
     // Stored records carry no judgement against a reference: with one in
     // use every file is measured.

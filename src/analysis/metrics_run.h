@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "analysis/limits.h"
 #include "analysis/metrics.h"
 #include "analysis/metrics_output.h"
 #include "analysis/reference.h"
+#include "analysis/reference_file.h"
 #include "settings/weld_wave_setting.h"
 #include "wavefile/wave_csv.h"
 #include "wavefile/wave_read.h"
@@ -15,6 +17,29 @@
 namespace vx {
 
 class MetricsReuse;
+
+// What measuring a file needs from the settings file, read once per run and
+// shared by --metrics and the Python module.
+struct MetricsContext {
+    WeldWaveSetting setting;
+    std::vector<std::string> accepted;
+    AnalysisParams params;
+    Limits limits;
+    LoadedReference reference;
+
+    // The reference welds are judged against; null when none is set or it
+    // could not be read.
+    const Reference* Judging() const {
+        return reference.reference ? &*reference.reference : nullptr;
+    }
+    // A reference is set but could not be read: nothing is judged against it.
+    bool ReferenceFailed() const { return reference.Set() && !reference.reference; }
+};
+MetricsContext LoadMetricsContext(const std::string& settingsPath);
+
+// The --metrics record of `path` measured as `f`.
+nlohmann::ordered_json ContextRecord(const MetricsContext& c, const std::string& path,
+                                     const FileMetrics& f);
 
 struct MetricsOptions {
     std::string settingsPath;  // scales, time-column names, analysis parameters, limits

@@ -58,15 +58,6 @@ std::string Filled(std::string text, const std::vector<std::string>& args) {
 
 }  // namespace
 
-ReportSettings LoadReportSettings(const std::string& iniPath) {
-    ReportSettings s;
-    LoadWaveSetting(iniPath, s.setting);
-    s.accepted = ParseFormatCheck(s.setting.Format.Check);
-    s.params = LoadAnalysisParams(iniPath);
-    s.limits = LoadLimits(iniPath);
-    return s;
-}
-
 std::vector<OverviewRow> MeasureReportRows(const std::vector<std::string>& files,
                                            const ReportSettings& s,
                                            const std::atomic<bool>& cancel) {

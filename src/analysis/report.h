@@ -13,20 +13,19 @@
 
 #include "analysis/limits.h"
 #include "analysis/metrics.h"
+#include "analysis/metrics_run.h"
 #include "analysis/overview_table.h"
 #include "display/loaded_wave.h"
 #include "settings/weld_wave_setting.h"
 
 namespace vx {
 
-// What the report is made from, as the settings file gives it.
-struct ReportSettings {
-    WeldWaveSetting setting;
-    std::vector<std::string> accepted;  // time-column names of a wave file
-    AnalysisParams params;
-    Limits limits;
-};
-ReportSettings LoadReportSettings(const std::string& iniPath);
+// What the report is made from, as the settings file gives it: what
+// --metrics measures with.
+using ReportSettings = MetricsContext;
+inline ReportSettings LoadReportSettings(const std::string& iniPath) {
+    return LoadMetricsContext(iniPath);
+}
 
 // One row per file, numbered from 1 in the order given, named by the file's
 // own name, measured on every core and judged against the limits.

@@ -4,11 +4,17 @@ import glob
 import json
 import os
 import subprocess
+import tempfile
 
 import pytest
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 DATA = os.path.join(ROOT, "tests", "data")
+
+
+# The program keeps a store of measured welds under $XDG_DATA_HOME: the
+# tests' runs keep theirs apart from the user's and start without one.
+os.environ["XDG_DATA_HOME"] = tempfile.mkdtemp(prefix="varmonix-test-data-")
 
 
 def varmonix_bin():

@@ -58,6 +58,36 @@ def test_limits_are_judged_as_the_command_judges_them(program, tmp_path):
     assert records == command_records(files, str(path))
 
 
+def test_reference_is_judged_as_the_command_judges_it(program, tmp_path):
+    datalog = os.path.join(ROOT, "examples", "datalog")
+    reference = tmp_path / "good.csv"
+    run_program(["--teach", str(reference), os.path.join(datalog, "000001.csv"),
+                 os.path.join(datalog, "000004.csv")], check_status=0)
+    settings = tmp_path / "ref.ini"
+    settings.write_text("[REFERENCE]\nFILE=good.csv\n[LIMITS]\nREF_OUTSIDE_PCT=,2\n")
+    files = varmonix.wave_files(datalog, settings)
+    records = varmonix.metrics_many(files, settings)
+    assert all(r["reference"]["file"] == str(reference) for r in records)
+    assert records[0]["reference"]["current"]["outside_pct"] is not None
+    assert {r["limits"]["pass"] for r in records} == {True, False}
+    assert_same_record(records, command_records(files, str(settings)))
+    assert_same_record(varmonix.metrics(files[2], settings), records[2])
+
+
+def test_reference_that_cannot_be_read_warns_and_judges_nothing(program, tmp_path):
+    (tmp_path / "good.csv").write_text("no reference\n")
+    settings = tmp_path / "ref.ini"
+    settings.write_text("[REFERENCE]\nFILE=good.csv\n")
+    path = os.path.join(ROOT, "examples", "datalog", "000002.csv")
+    with pytest.warns(RuntimeWarning, match="good.csv"):
+        record = varmonix.metrics(path, settings)
+    assert record["reference"]["current"] is None
+    assert record["current"] is not None
+    assert_same_record(record, command_records([path], str(settings))[0])
+    with pytest.warns(RuntimeWarning):
+        assert varmonix.metrics_many([path], settings) == [record]
+
+
 def test_unreadable_file_gives_the_unreadable_record(program, tmp_path, empty_settings):
     paths = [str(tmp_path / "missing.csv"), str(tmp_path), os.path.join(DATA, "bad", "empty.csv")]
     for record in varmonix.metrics_many(paths, empty_settings):
