@@ -3,12 +3,14 @@
 
 #include <filesystem>
 #include <iostream>
+#include <string>
 #include <system_error>
 
 #include "analysis/metrics_run.h"
 #include "analysis/teach_run.h"
 #include "app/command_line.h"
 #include "app/dump.h"
+#include "app/version.h"
 #include "app/window_entry.h"
 #include "settings/settings_file.h"
 #include "settings/settings_location.h"
@@ -21,7 +23,16 @@ namespace {
 // The module by the program's own path: beside it in the build tree,
 // lib/varmonix once installed. The RUNPATH alone is not enough: a sanitizer
 // runtime that wraps dlopen makes itself the caller whose path is searched.
-void* OpenWindowModule() {
+// Every place tried that failed adds its reason to `why`.
+void* OpenWindowModule(std::string& why) {
+    const auto tryOpen = [&why](const char* path) {
+        void* m = ::dlopen(path, RTLD_NOW | RTLD_LOCAL);
+        if (!m) {
+            const char* e = ::dlerror();
+            why += std::string("\n  ") + (e ? e : path);
+        }
+        return m;
+    };
     std::error_code ec;
     const std::filesystem::path dir =
         std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
@@ -29,18 +40,34 @@ void* OpenWindowModule() {
         for (const std::filesystem::path& p :
              {dir / VX_WINDOW_MODULE, dir / ".." / "lib" / "varmonix" / VX_WINDOW_MODULE})
             if (std::filesystem::exists(p, ec))
-                if (void* m = ::dlopen(p.c_str(), RTLD_NOW | RTLD_LOCAL)) return m;
-    return ::dlopen(VX_WINDOW_MODULE, RTLD_NOW | RTLD_LOCAL);
+                if (void* m = tryOpen(p.c_str())) return m;
+    return tryOpen(VX_WINDOW_MODULE);
+}
+
+// The module's entry, or null with the reason in `why`.
+using WindowEntry = int (*)(int, char**);
+WindowEntry FindWindowEntry(std::string& why) {
+    void* module = OpenWindowModule(why);
+    if (!module) return nullptr;
+    const auto version = reinterpret_cast<const char* (*)()>(::dlsym(module, VX_WINDOW_VERSION));
+    const std::string theirs = version ? version() : "an unknown version";
+    if (theirs != vx::kProgramVersionText) {
+        why = "\n  the window module is " + theirs + ", the program " + vx::kProgramVersionText;
+        return nullptr;
+    }
+    const auto entry = reinterpret_cast<WindowEntry>(::dlsym(module, VX_WINDOW_ENTRY));
+    if (!entry) {
+        const char* e = ::dlerror();
+        why = std::string("\n  ") + (e ? e : VX_WINDOW_ENTRY);
+    }
+    return entry;
 }
 
 int RunWindowModule(int argc, char** argv) {
-    void* module = OpenWindowModule();
-    const auto entry =
-        module ? reinterpret_cast<int (*)(int, char**)>(::dlsym(module, VX_WINDOW_ENTRY)) : nullptr;
+    std::string why;
+    const WindowEntry entry = FindWindowEntry(why);
     if (!entry) {
-        const char* why = ::dlerror();
-        std::cerr << "varmonix: the window cannot be started: " << (why ? why : VX_WINDOW_MODULE)
-                  << '\n';
+        std::cerr << "varmonix: the window cannot be started:" << why << '\n';
         return 1;
     }
     return entry(argc, argv);

@@ -8,8 +8,13 @@
 #include "app/ui/render_run.h"
 #include "app/ui/report_run.h"
 #include "app/ui/startup.h"
+#include "app/version.h"
 #include "settings/settings_file.h"
 #include "settings/settings_location.h"
+
+extern "C" __attribute__((visibility("default"))) const char* VxWindowVersion() {
+    return vx::kProgramVersionText;
+}
 
 extern "C" __attribute__((visibility("default"))) int VxWindowMain(int argc, char** argv) {
     const vx::CommandLine cl = vx::ParseCommandLine(argc, argv);

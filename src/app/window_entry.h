@@ -6,6 +6,12 @@
 // The module's file name, found through the program's library path.
 #define VX_WINDOW_MODULE "varmonix-window.so"
 #define VX_WINDOW_ENTRY "VxWindowMain"
+#define VX_WINDOW_VERSION "VxWindowVersion"
 
 // Runs the viewer, --render or --report for the program's own arguments.
 extern "C" int VxWindowMain(int argc, char** argv);
+
+// The version the module was built as: the program runs only a module of its
+// own version (an old module left in lib/varmonix would run with new
+// arguments it does not know).
+extern "C" const char* VxWindowVersion();

@@ -6,17 +6,41 @@
 
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
 
 namespace vx {
 namespace {
 
 std::string ErrnoText(int err) { return err ? std::strerror(err) : "unknown error"; }
 
+// The process's umask, read from /proc: umask() can only read it by setting
+// it, which would race with files made on other threads meanwhile.
+std::optional<mode_t> ProcUmask() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Umask:", 0) == 0) {
+            try {
+                return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8) & 0777);
+            } catch (const std::exception&) {
+                return std::nullopt;
+            }
+        }
+    return std::nullopt;
+}
+
 mode_t NewFileMode() {
-    // umask can only be read by setting it; restore at once.
-    const mode_t mask = ::umask(022);
-    ::umask(mask);
+    if (const std::optional<mode_t> mask = ProcUmask()) return 0666 & ~*mask;
+    // Without /proc: read it by setting it, once, restoring it at once.
+    static const mode_t mask = [] {
+        const mode_t m = ::umask(022);
+        ::umask(m);
+        return m;
+    }();
     return 0666 & ~mask;
 }
 

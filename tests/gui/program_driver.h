@@ -9,19 +9,26 @@ namespace vx::test {
 
 inline QString Varmonix() { return QStringLiteral(VX_VARMONIX_BIN); }
 
-// Runs the program without a display and without a platform chosen for it;
-// its exit status, -1 when it crashed or hung.
-inline int RunProgram(const QStringList& args, QByteArray* err = nullptr) {
+// Runs `program` without a display and without a platform chosen for it, in
+// `workDir` when given; its exit status, -1 when it crashed or hung.
+inline int RunProgramAt(const QString& program, const QStringList& args, QByteArray* err = nullptr,
+                        const QString& workDir = {}) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("QT_QPA_PLATFORM");
     env.remove("DISPLAY");
     env.remove("WAYLAND_DISPLAY");
     p.setProcessEnvironment(env);
-    p.start(Varmonix(), args);
+    if (!workDir.isEmpty()) p.setWorkingDirectory(workDir);
+    p.start(program, args);
     if (!p.waitForFinished(120000)) return -1;
     if (err) *err = p.readAllStandardError();
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+// The program of this build, run as RunProgramAt runs it.
+inline int RunProgram(const QStringList& args, QByteArray* err = nullptr) {
+    return RunProgramAt(Varmonix(), args, err);
 }
 
 inline QByteArray ReadAll(const QString& path) {

@@ -2,6 +2,7 @@
 // PDF files, and `varmonix --render` run as a process without a display.
 #include <qcustomplot.h>
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QXmlStreamReader>
@@ -248,6 +249,32 @@ class RenderTest : public QObject {
             QCOMPARE(QFile::exists(k.out), k.status == 0);
         }
         QVERIFY(ReadAll(c.f.tempPath("b.pdf")).startsWith("%PDF"));
+    }
+
+    // A copy of the program without its window module, then with a library
+    // that is no window module in its place: the message names what failed.
+    void programWithoutItsWindowModuleSaysWhy() {
+        const QString lib = "/lib/x86_64-linux-gnu/libz.so.1";
+        if (!QFile::exists(lib)) QSKIP("no system library to stand in for the module");
+        ConstantFixture c;
+        const QString program = c.f.tempPath("bin/varmonix");
+        QVERIFY(QDir().mkpath(c.f.tempPath("bin")));
+        QVERIFY(QFile::copy(Varmonix(), program));
+        const QStringList args{"--render", c.f.tempPath("a.png"), c.file};
+        // Away from the build folder: the build's library path holds the
+        // working folder.
+        const QString away = c.f.tempPath("bin");
+        QByteArray err;
+        QCOMPARE(RunProgramAt(program, args, &err, away), 1);
+        QVERIFY2(err.contains("the window cannot be started") && err.contains("varmonix-window.so"),
+                 err.constData());
+
+        QVERIFY(QFile::copy(lib, c.f.tempPath("bin/varmonix-window.so")));
+        QCOMPARE(RunProgramAt(program, args, &err, away), 1);
+        QVERIFY2(err.contains("the window module is an unknown version"), err.constData());
+        QVERIFY(!QFile::exists(c.f.tempPath("a.png")));
+        // The program's own module is of its version.
+        QCOMPARE(RunProgram(args, &err), 0);
     }
 };
 
