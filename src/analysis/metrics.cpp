@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "common/text_table.h"
@@ -95,6 +97,113 @@ std::string ColumnTitle(uint8_t layout, int column) {
     return std::string(LoadStrUtf8(WaveTitleTable[layout][column] + kEnglishOffset));
 }
 
+namespace {
+
+// What one pass over the selected (arc-on) samples of [lo, hi) gathers.
+struct Selected {
+    Sums sums;
+    size_t picked = 0;
+    double sumDt = 0;
+    bool seenOn = false;
+    size_t lastOn = 0;
+    ArcStats arc;
+};
+
+// The one pass over the samples; the deviation sums only where the row
+// pairs a command with a measured value (rows 0 and 1 pair none), as their
+// results are looked at nowhere else.
+template <bool kDeviation>
+void SumSelected(const Inputs& in, const double* current, double threshold, const Holds& hold,
+                 size_t lo, size_t hi, Selected& r) {
+    const double* t = hold.t;
+    Sums& sums = r.sums;
+    bool offSinceOn = false;
+    for (size_t i = lo; i < hi; ++i) {
+        if (!(current[i] >= threshold)) {
+            offSinceOn = r.seenOn;
+            continue;
+        }
+        if (!r.seenOn) r.arc.startMs = t[i];
+        if (offSinceOn) ++r.arc.breaks;
+        r.seenOn = true;
+        offSinceOn = false;
+        r.lastOn = i;
+        const double dt = hold(i);
+        ++r.picked;
+        r.sumDt += dt;
+#pragma GCC unroll 3  // keeps the sums in registers
+        for (int q = 0; q < 3; ++q) {
+            const double v = in.x[q][i];
+            sums.sx[q] += v * dt;
+            sums.sxx[q] += v * v * dt;
+            sums.min[q] = std::min(sums.min[q], v);
+            sums.max[q] = std::max(sums.max[q], v);
+            if constexpr (kDeviation) {
+                const double d = std::abs(in.actual[q][i] - in.set[q][i]);
+                sums.dev[q] += d * dt;
+                sums.devMax[q] = std::max(sums.devMax[q], d);
+            }
+        }
+        sums.power += in.u[i] * in.i[i] * dt;
+    }
+}
+
+// Second pass about the means: sum(x^2) - n mean^2 loses the spread of a
+// steady weld to cancellation. It weighs the samples as the first pass did,
+// recomputing the hold times rather than keeping them in memory; the three
+// sums run side by side. Samples of no weight add nothing.
+void SpreadAboutMeans(const Inputs& in, const double* current, double threshold, const Holds& hold,
+                      size_t lo, size_t hi, const double (&mean)[3], double (&sdd)[3]) {
+    for (size_t i = lo; i < hi; ++i) {
+        if (!(current[i] >= threshold)) continue;
+        const double w = hold(i);
+        if (w == 0) continue;
+#pragma GCC unroll 3
+        for (int q = 0; q < 3; ++q) {
+            const double d = in.x[q][i] - mean[q];
+            sdd[q] += d * d * w;
+        }
+    }
+}
+
+// Quantity q's figures from the sums; `mean` and `sdd` from the second pass.
+void QuantityFigures(const Selected& r, int q, double mean, double sdd, std::string source,
+                     QuantityStats& st) {
+    st.source = std::move(source);
+    if (r.picked == 0) return;
+    st.min = Finite(r.sums.min[q]);
+    st.max = Finite(r.sums.max[q]);
+    if (!(r.sumDt > 0)) return;
+    st.mean = Finite(mean);
+    st.rms = Finite(std::sqrt(r.sums.sxx[q] / r.sumDt));
+    st.std = Finite(std::sqrt(std::max(0.0, sdd / r.sumDt)));
+}
+
+// The figures that follow from the sums: energy, power, wire, heat input.
+void DerivedFigures(const Selected& r, bool hasPower, bool hasWire, const AnalysisParams& p,
+                    WeldMetrics& m) {
+    const bool weighted = r.sumDt > 0;
+    if (hasPower) {
+        m.energyJ = Finite(r.sums.power / 1000);
+        if (weighted) m.powerW = Finite(r.sums.power / r.sumDt);
+        const auto& i = m.quantity[kCurrent];
+        const auto& u = m.quantity[kVoltage];
+        if (i && u && i->mean && u->mean)
+            m.energyAvgJ = Finite(*u->mean * *i->mean * r.sumDt / 1000);
+    }
+    if (hasWire) {
+        m.wireM = Finite(r.sums.sx[kWireSpeed] / 60000);
+        if (m.wireM && p.wireDiameter > 0)
+            m.wireG = Finite(*m.wireM * std::numbers::pi / 4 * p.wireDiameter * p.wireDiameter *
+                             p.wireDensity);
+    }
+    if (p.travelSpeed > 0 && m.energyJ && m.arc && m.arc->timeMs > 0)
+        m.heatInputKjPerMm =
+            Finite(p.efficiency * *m.energyJ / 1000 / (p.travelSpeed * m.arc->timeMs / 60000));
+}
+
+}  // namespace
+
 WeldMetrics ComputeMetrics(const WaveColumns& s, uint8_t layout, const AnalysisParams& p,
                            const TimeRange& range) {
     WeldMetrics m;
@@ -133,114 +242,35 @@ WeldMetrics ComputeMetrics(const WaveColumns& s, uint8_t layout, const AnalysisP
     const double* current = in.x[kCurrent];
     const double threshold = hasArc ? p.arcThreshold : -kInf;
 
-    Sums sums;
-    size_t picked = 0;
-    double sumDt = 0;
-    bool seenOn = false, offSinceOn = false;
-    size_t lastOn = 0;
-    ArcStats arc;
-    // One pass over the samples; the deviation sums only where the row pairs
-    // a command with a measured value (rows 0 and 1 pair none), as their
-    // results are looked at nowhere else.
-    const auto sumSelected = [&]<bool kDeviation>() {
-        for (size_t i = lo; i < hi; ++i) {
-            if (!(current[i] >= threshold)) {
-                offSinceOn = seenOn;
-                continue;
-            }
-            if (!seenOn) arc.startMs = t[i];
-            if (offSinceOn) ++arc.breaks;
-            seenOn = true;
-            offSinceOn = false;
-            lastOn = i;
-            const double dt = hold(i);
-            ++picked;
-            sumDt += dt;
-#pragma GCC unroll 3  // keeps the sums in registers
-            for (int q = 0; q < 3; ++q) {
-                const double v = in.x[q][i];
-                sums.sx[q] += v * dt;
-                sums.sxx[q] += v * v * dt;
-                sums.min[q] = std::min(sums.min[q], v);
-                sums.max[q] = std::max(sums.max[q], v);
-                if constexpr (kDeviation) {
-                    const double d = std::abs(in.actual[q][i] - in.set[q][i]);
-                    sums.dev[q] += d * dt;
-                    sums.devMax[q] = std::max(sums.devMax[q], d);
-                }
-            }
-            sums.power += in.u[i] * in.i[i] * dt;
-        }
-    };
+    Selected r;
     if (paired[0] || paired[1] || paired[2])
-        sumSelected.template operator()<true>();
+        SumSelected<true>(in, current, threshold, hold, lo, hi, r);
     else
-        sumSelected.template operator()<false>();
-    const bool weighted = sumDt > 0;
+        SumSelected<false>(in, current, threshold, hold, lo, hi, r);
+    const bool weighted = r.sumDt > 0;
 
     if (hasArc) {
-        arc.source = ColumnTitle(layout, cols[kCurrent].Used());
-        arc.threshold = p.arcThreshold;
-        arc.timeMs = sumDt;
-        if (seenOn) arc.endMs = t[lastOn] + hold(lastOn);
-        m.arc = std::move(arc);
+        r.arc.source = ColumnTitle(layout, cols[kCurrent].Used());
+        r.arc.threshold = p.arcThreshold;
+        r.arc.timeMs = r.sumDt;
+        if (r.seenOn) r.arc.endMs = t[r.lastOn] + hold(r.lastOn);
+        m.arc = r.arc;
     }
 
-    // Second pass about the means: sum(x^2) - n mean^2 loses the spread of a
-    // steady weld to cancellation. It weighs the samples as the first pass
-    // did, recomputing the hold times rather than keeping them in memory; the
-    // three sums run side by side. Samples of no weight add nothing.
     double mean[3], sdd[3] = {0, 0, 0};
-    for (int q = 0; q < 3; ++q) mean[q] = weighted ? sums.sx[q] / sumDt : 0;
-    if (weighted) {
-        for (size_t i = lo; i < hi; ++i) {
-            if (!(current[i] >= threshold)) continue;
-            const double w = hold(i);
-            if (w == 0) continue;
-#pragma GCC unroll 3
-            for (int q = 0; q < 3; ++q) {
-                const double d = in.x[q][i] - mean[q];
-                sdd[q] += d * d * w;
-            }
-        }
-    }
+    for (int q = 0; q < 3; ++q) mean[q] = weighted ? r.sums.sx[q] / r.sumDt : 0;
+    if (weighted) SpreadAboutMeans(in, current, threshold, hold, lo, hi, mean, sdd);
 
     for (int q = 0; q < 3; ++q) {
-        if (!present[q]) continue;
-        QuantityStats& st = m.quantity[q].emplace();
-        st.source = ColumnTitle(layout, cols[q].Used());
-        if (picked == 0) continue;
-        st.min = Finite(sums.min[q]);
-        st.max = Finite(sums.max[q]);
-        if (!weighted) continue;
-        st.mean = Finite(mean[q]);
-        st.rms = Finite(std::sqrt(sums.sxx[q] / sumDt));
-        st.std = Finite(std::sqrt(std::max(0.0, sdd[q] / sumDt)));
-    }
-
-    for (int q = 0; q < 3; ++q) {
+        if (present[q])
+            QuantityFigures(r, q, mean[q], sdd[q], ColumnTitle(layout, cols[q].Used()),
+                            m.quantity[q].emplace());
         if (!paired[q]) continue;
         DeviationStats& d = m.deviation[q].emplace();
-        if (picked > 0) d.maxAbs = Finite(sums.devMax[q]);
-        if (weighted) d.meanAbs = Finite(sums.dev[q] / sumDt);
+        if (r.picked > 0) d.maxAbs = Finite(r.sums.devMax[q]);
+        if (weighted) d.meanAbs = Finite(r.sums.dev[q] / r.sumDt);
     }
-
-    if (hasPower) {
-        m.energyJ = Finite(sums.power / 1000);
-        if (weighted) m.powerW = Finite(sums.power / sumDt);
-        const auto& i = m.quantity[kCurrent];
-        const auto& u = m.quantity[kVoltage];
-        if (i && u && i->mean && u->mean) m.energyAvgJ = Finite(*u->mean * *i->mean * sumDt / 1000);
-    }
-    if (present[kWireSpeed]) {
-        m.wireM = Finite(sums.sx[kWireSpeed] / 60000);
-        if (m.wireM && p.wireDiameter > 0)
-            m.wireG = Finite(*m.wireM * std::numbers::pi / 4 * p.wireDiameter * p.wireDiameter *
-                             p.wireDensity);
-    }
-    if (p.travelSpeed > 0 && m.energyJ && m.arc && m.arc->timeMs > 0)
-        m.heatInputKjPerMm =
-            Finite(p.efficiency * *m.energyJ / 1000 / (p.travelSpeed * m.arc->timeMs / 60000));
+    DerivedFigures(r, hasPower, present[kWireSpeed], p, m);
     return m;
 }
 

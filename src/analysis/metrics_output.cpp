@@ -102,13 +102,7 @@ void AppendCsvField(std::string& out, const Json& v) {
             AppendJson(out, v);  // the same digits as the JSON lines
             break;
         case Json::value_t::array: {
-            std::string joined;
-            for (const Json& e : v) {
-                if (!e.is_string()) continue;
-                if (!joined.empty()) joined += ' ';
-                joined += e.get_ref<const std::string&>();
-            }
-            AppendCsvText(out, joined);
+            AppendCsvText(out, JoinedTexts(v));
             break;
         }
         default:  // null; objects never reach a leaf column
@@ -141,6 +135,16 @@ std::vector<std::string> MakeCsvColumns() {
 }
 
 }  // namespace
+
+std::string JoinedTexts(const Json& list) {
+    std::string joined;
+    for (const Json& e : list) {
+        if (!e.is_string()) continue;
+        if (!joined.empty()) joined += ' ';
+        joined += e.get_ref<const std::string&>();
+    }
+    return joined;
+}
 
 void AppendCsvText(std::string& out, std::string_view s) {
     if (s.find_first_of(",\"\r\n") == std::string_view::npos) {

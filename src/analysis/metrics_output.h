@@ -63,6 +63,10 @@ std::string MetricsCsvHeader();
 const nlohmann::ordered_json* RecordField(const nlohmann::ordered_json& record,
                                           std::string_view column);
 
+// The texts of a list field (the limits' failures) as one CSV or store
+// field: joined by blanks.
+std::string JoinedTexts(const nlohmann::ordered_json& list);
+
 // `s` as a CSV field: quoted, with doubled quotes, when it holds ',', '"', CR or LF.
 void AppendCsvText(std::string& out, std::string_view s);
 std::string MetricsCsvRow(const nlohmann::ordered_json& record);

@@ -6,10 +6,12 @@
 #include <cmath>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string_view>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "app/version.h"
 #include "app/viewer_keys.h"
@@ -98,6 +100,203 @@ std::optional<TimeRangeArg> TimeRangeOf(const std::string& s) {
     return TimeRangeArg{*lo, *hi};
 }
 
+// Every option of every mode, and where the parser puts their values. Flags
+// without a value land in the command line itself.
+struct Parser {
+    CLI::App app;
+    CLI::Option* help = nullptr;
+    CLI::Option* version = nullptr;
+    std::vector<std::pair<CLI::Option*, Mode>> modes;
+    // Only one mode can be chosen, so the modes' OUT share one string.
+    std::string out, settings, lang, format, store, from, to, folder, size, time;
+    CLI::Option* settingsOption = nullptr;
+    CLI::Option* langOption = nullptr;
+    CLI::Option* formatOption = nullptr;
+    CLI::Option* storeOption = nullptr;
+    CLI::Option* fromOption = nullptr;
+    CLI::Option* toOption = nullptr;
+    CLI::Option* folderOption = nullptr;
+    CLI::Option* sizeOption = nullptr;
+    CLI::Option* timeOption = nullptr;
+    // The options that belong to some modes only.
+    std::vector<std::pair<CLI::Option*, std::vector<Mode>>> modeOptions;
+    std::vector<const CLI::Option*> valueOptions;  // those that need a value
+    std::vector<std::string> positional;
+
+    explicit Parser(CommandLine& cl) {
+        app.set_help_flag();  // help is a mode of ours, not an exception of the parser's
+        app.allow_extras();   // unknown options are collected and named in our message
+        help = app.add_flag("-h,--help");
+        version = app.add_flag("--version");
+        for (const ModeOption& m : kModeOptions) {
+            CLI::Option* o = m.takesValue ? Valued(m.name, out) : app.add_flag(m.name);
+            modes.emplace_back(o, m.mode);
+            if (m.takesValue) valueOptions.push_back(o);
+        }
+        settingsOption = Valued("--settings", settings);
+        CLI::Option* summary = app.add_flag("--summary", cl.summary)->disable_flag_override();
+        langOption = Valued("--lang", lang);
+        formatOption = Valued("--format", format);
+        storeOption = Valued("--store", store);
+        CLI::Option* noStore = app.add_flag("--no-store", cl.noStore)->disable_flag_override();
+        fromOption = Valued("--from", from);
+        toOption = Valued("--to", to);
+        folderOption = Valued("--folder", folder);
+        sizeOption = Valued("--size", size);
+        timeOption = Valued("--time", time);
+        modeOptions = {
+            {settingsOption,
+             {Mode::Viewer, Mode::Dump, Mode::Metrics, Mode::Render, Mode::Report, Mode::Teach,
+              Mode::History}},
+            {summary, {Mode::Dump}},
+            {formatOption, {Mode::Metrics, Mode::History}},
+            {storeOption, {Mode::Metrics, Mode::History}},
+            {noStore, {Mode::Metrics}},
+            {fromOption, {Mode::History}},
+            {toOption, {Mode::History}},
+            {folderOption, {Mode::History}},
+            {langOption, {Mode::Viewer}},
+            {sizeOption, {Mode::Render}},
+            {timeOption, {Mode::Render}},
+        };
+        app.add_option("PATH", positional);
+    }
+
+    // An option with one value; a missing value is ours to report.
+    CLI::Option* Valued(const char* name, std::string& into) {
+        CLI::Option* o = app.add_option(name, into)
+                             ->expected(0, 1)
+                             ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+        valueOptions.push_back(o);
+        return o;
+    }
+};
+
+using ErrorText = std::optional<std::string>;
+
+// The mode the options choose, and options that do not go with it.
+ErrorText ChooseMode(const Parser& p, CommandLine& cl) {
+    if (const auto extras = p.app.remaining(); !extras.empty())
+        return "unknown option " + extras.front();
+    for (const std::string& a : p.positional)
+        if (LooksLikeOption(a)) return "unknown option " + a;
+    for (const auto& [option, mode] : p.modes) {
+        if (option->count() == 0) continue;
+        if (cl.mode != Mode::Viewer && cl.mode != mode)
+            return std::string(ModeName(cl.mode)) + " and " + option->get_name() +
+                   " cannot be combined";
+        cl.mode = mode;
+    }
+    for (const CLI::Option* o : p.valueOptions)
+        if (o->count() > 0 && o->as<std::string>().empty()) return o->get_name() + " needs a value";
+    for (const auto& [option, allowed] : p.modeOptions) {
+        if (option->count() == 0 ||
+            std::find(allowed.begin(), allowed.end(), cl.mode) != allowed.end())
+            continue;
+        std::string with;
+        for (Mode m : allowed) with += (with.empty() ? "" : " or ") + std::string(ModeName(m));
+        return option->get_name() + " only goes with " + with;
+    }
+    return std::nullopt;
+}
+
+// OUT of --render, --report and --teach, by its extension.
+ErrorText TakeOut(const Parser& p, CommandLine& cl) {
+    const struct {
+        Mode mode;
+        std::vector<std::string_view> ends;
+        const char* error;
+    } outs[] = {
+        {Mode::Render, {".png", ".svg", ".pdf"}, "--render writes .png, .svg or .pdf, not "},
+        {Mode::Report, {".pdf"}, "--report writes a .pdf file, not "},
+        {Mode::Teach, {".csv"}, "--teach writes a .csv file, not "},
+    };
+    for (const auto& o : outs) {
+        if (cl.mode != o.mode) continue;
+        if (std::none_of(o.ends.begin(), o.ends.end(),
+                         [&](std::string_view end) { return EndsWithNoCase(p.out, end); }))
+            return o.error + p.out;
+        cl.outPath = p.out;
+    }
+    return std::nullopt;
+}
+
+// The days of --from and --to, in order.
+ErrorText TakeDays(const Parser& p, CommandLine& cl) {
+    for (const auto& [option, text, day] :
+         {std::tuple{p.fromOption, &p.from, &cl.from}, std::tuple{p.toOption, &p.to, &cl.to}}) {
+        if (option->count() == 0) continue;
+        *day = ParseDay(*text);
+        if (!*day) return option->get_name() + " is a day as YYYY-MM-DD, not " + *text;
+    }
+    if (cl.from && cl.to &&
+        std::tie(cl.from->year, cl.from->month, cl.from->day) >
+            std::tie(cl.to->year, cl.to->month, cl.to->day))
+        return "--from " + p.from + " is after --to " + p.to;
+    return std::nullopt;
+}
+
+// The values of the options given, checked.
+ErrorText TakeValues(const Parser& p, CommandLine& cl) {
+    if (p.settingsOption->count() > 0) cl.settingsPath = p.settings;
+    if (p.langOption->count() > 0) {
+        if (p.lang != "ja" && p.lang != "en") return "--lang is ja or en, not " + p.lang;
+        cl.lang = p.lang;
+    }
+    if (p.formatOption->count() > 0) {
+        if (p.format != "jsonl" && p.format != "csv")
+            return "--format is jsonl or csv, not " + p.format;
+        cl.csv = p.format == "csv";
+    }
+    if (ErrorText e = TakeOut(p, cl)) return e;
+    if (p.storeOption->count() > 0) {
+        if (cl.noStore) return "--store and --no-store cannot be combined";
+        cl.storePath = p.store;
+    }
+    if (ErrorText e = TakeDays(p, cl)) return e;
+    if (p.folderOption->count() > 0) cl.folderPattern = p.folder;
+    if (p.sizeOption->count() > 0) {
+        cl.size = SizeOf(p.size);
+        if (!cl.size) return "--size is WxH, 16 to 20000 pixels each, not " + p.size;
+    }
+    if (p.timeOption->count() > 0) {
+        cl.timeRange = TimeRangeOf(p.time);
+        if (!cl.timeRange) return "--time is MIN,MAX in ms with MIN < MAX, not " + p.time;
+    }
+    return std::nullopt;
+}
+
+// The folders and files named, as the mode takes them.
+ErrorText TakePaths(std::vector<std::string> paths, CommandLine& cl) {
+    switch (cl.mode) {
+        case Mode::Viewer:
+            if (paths.size() > 1) return "more than one FOLDER or FILE: " + paths[1];
+            if (!paths.empty()) cl.openPath = paths[0];
+            return std::nullopt;
+        case Mode::Render:
+            if (paths.size() > 1) return "--render draws one FILE, not " + paths[1];
+            break;
+        case Mode::History:
+            if (!paths.empty())
+                return "--history takes no PATH (--folder chooses folders): " + paths[0];
+            return std::nullopt;
+        case Mode::Dump:
+        case Mode::Metrics:
+        case Mode::Report:
+        case Mode::Teach:
+            break;
+        default:
+            return std::nullopt;
+    }
+    if (paths.empty()) {
+        const bool takesFile =
+            cl.mode == Mode::Dump || cl.mode == Mode::Render || cl.mode == Mode::Teach;
+        return std::string(ModeName(cl.mode)) + " needs a " + (takesFile ? "FILE" : "PATH");
+    }
+    cl.files = std::move(paths);
+    return std::nullopt;
+}
+
 CommandLine Parse(std::vector<std::string> args) {
     // After the first "--" every argument is a name, whatever it starts with.
     std::vector<std::string> names;
@@ -107,207 +306,28 @@ CommandLine Parse(std::vector<std::string> args) {
     }
 
     CommandLine cl;
-    CLI::App app;
-    app.set_help_flag();  // help is a mode of ours, not an exception of the parser's
-    app.allow_extras();   // unknown options are collected and named in our message
-    CLI::Option* help = app.add_flag("-h,--help");
-    CLI::Option* version = app.add_flag("--version");
-    std::vector<std::pair<CLI::Option*, Mode>> modes;
-    // Only one mode can be chosen, so the modes' OUT share one string.
-    std::string out;
-    std::vector<const CLI::Option*> outOptions;
-    for (const ModeOption& m : kModeOptions) {
-        CLI::Option* o = m.takesValue ? app.add_option(m.name, out)
-                                            ->expected(0, 1)
-                                            ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
-                                      : app.add_flag(m.name);
-        modes.emplace_back(o, m.mode);
-        if (m.takesValue) outOptions.push_back(o);
-    }
-
-    std::string settings;
-    CLI::Option* settingsOption = app.add_option("--settings", settings)
-                                      ->expected(0, 1)  // a missing value is ours to report
-                                      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    CLI::Option* summary = app.add_flag("--summary", cl.summary)->disable_flag_override();
-    std::string lang;
-    CLI::Option* langOption = app.add_option("--lang", lang)
-                                  ->expected(0, 1)
-                                  ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    std::string format;
-    CLI::Option* formatOption = app.add_option("--format", format)
-                                    ->expected(0, 1)
-                                    ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    std::string store, from, to, folder;
-    const auto valueOf = [&](const char* name, std::string& into) {
-        return app.add_option(name, into)
-            ->expected(0, 1)
-            ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    };
-    CLI::Option* storeOption = valueOf("--store", store);
-    CLI::Option* noStore = app.add_flag("--no-store", cl.noStore)->disable_flag_override();
-    CLI::Option* fromOption = valueOf("--from", from);
-    CLI::Option* toOption = valueOf("--to", to);
-    CLI::Option* folderOption = valueOf("--folder", folder);
-    std::string size;
-    CLI::Option* sizeOption = app.add_option("--size", size)
-                                  ->expected(0, 1)
-                                  ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    std::string time;
-    CLI::Option* timeOption = app.add_option("--time", time)
-                                  ->expected(0, 1)
-                                  ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    // The options that belong to some modes only.
-    const std::pair<CLI::Option*, std::vector<Mode>> modeOptions[] = {
-        {settingsOption,
-         {Mode::Viewer, Mode::Dump, Mode::Metrics, Mode::Render, Mode::Report, Mode::Teach,
-          Mode::History}},
-        {summary, {Mode::Dump}},
-        {formatOption, {Mode::Metrics, Mode::History}},
-        {storeOption, {Mode::Metrics, Mode::History}},
-        {noStore, {Mode::Metrics}},
-        {fromOption, {Mode::History}},
-        {toOption, {Mode::History}},
-        {folderOption, {Mode::History}},
-        {langOption, {Mode::Viewer}},
-        {sizeOption, {Mode::Render}},
-        {timeOption, {Mode::Render}},
-    };
-    std::vector<const CLI::Option*> valueOptions = {settingsOption, formatOption, langOption,
-                                                    sizeOption,     timeOption,   storeOption,
-                                                    fromOption,     toOption,     folderOption};
-    valueOptions.insert(valueOptions.end(), outOptions.begin(), outOptions.end());
-
-    std::vector<std::string> positional;
-    app.add_option("PATH", positional);
-
+    Parser p(cl);
     // The parser would take the next argument as the value of "--settings=".
     for (const std::string& a : args)
-        for (const CLI::Option* o : valueOptions)
+        for (const CLI::Option* o : p.valueOptions)
             if (a == o->get_name() + "=") return Error(o->get_name() + " needs a value");
-
     try {
         std::reverse(args.begin(), args.end());  // CLI11 takes them last first
-        app.parse(args);
+        p.app.parse(args);
     } catch (const CLI::ParseError& e) {
         return Error(e.what());
     }
-
     // --help and --version win wherever they are; the first of them counts.
-    for (const CLI::Option* o : app.parse_order()) {
-        if (o == help) return Only(Mode::Help);
-        if (o == version) return Only(Mode::Version);
+    for (const CLI::Option* o : p.app.parse_order()) {
+        if (o == p.help) return Only(Mode::Help);
+        if (o == p.version) return Only(Mode::Version);
     }
 
-    if (const auto extras = app.remaining(); !extras.empty())
-        return Error("unknown option " + extras.front());
-    for (const std::string& p : positional)
-        if (LooksLikeOption(p)) return Error("unknown option " + p);
-
-    for (const auto& [option, mode] : modes) {
-        if (option->count() == 0) continue;
-        if (cl.mode != Mode::Viewer && cl.mode != mode)
-            return Error(std::string(ModeName(cl.mode)) + " and " + option->get_name() +
-                         " cannot be combined");
-        cl.mode = mode;
-    }
-
-    for (const CLI::Option* o : valueOptions)
-        if (o->count() > 0 && o->as<std::string>().empty())
-            return Error(o->get_name() + " needs a value");
-    for (const auto& [option, allowed] : modeOptions) {
-        if (option->count() == 0 ||
-            std::find(allowed.begin(), allowed.end(), cl.mode) != allowed.end())
-            continue;
-        std::string with;
-        for (Mode m : allowed) with += (with.empty() ? "" : " or ") + std::string(ModeName(m));
-        return Error(option->get_name() + " only goes with " + with);
-    }
-    if (settingsOption->count() > 0) cl.settingsPath = settings;
-    if (langOption->count() > 0) {
-        if (lang != "ja" && lang != "en") return Error("--lang is ja or en, not " + lang);
-        cl.lang = lang;
-    }
-    if (formatOption->count() > 0) {
-        if (format != "jsonl" && format != "csv")
-            return Error("--format is jsonl or csv, not " + format);
-        cl.csv = format == "csv";
-    }
-    if (cl.mode == Mode::Render) {
-        if (!EndsWithNoCase(out, ".png") && !EndsWithNoCase(out, ".svg") &&
-            !EndsWithNoCase(out, ".pdf"))
-            return Error("--render writes .png, .svg or .pdf, not " + out);
-        cl.outPath = out;
-    }
-    if (cl.mode == Mode::Report) {
-        if (!EndsWithNoCase(out, ".pdf")) return Error("--report writes a .pdf file, not " + out);
-        cl.outPath = out;
-    }
-    if (cl.mode == Mode::Teach) {
-        if (!EndsWithNoCase(out, ".csv")) return Error("--teach writes a .csv file, not " + out);
-        cl.outPath = out;
-    }
-    if (storeOption->count() > 0) {
-        if (cl.noStore) return Error("--store and --no-store cannot be combined");
-        cl.storePath = store;
-    }
-    for (const auto& [option, text, day] :
-         {std::tuple{fromOption, &from, &cl.from}, std::tuple{toOption, &to, &cl.to}}) {
-        if (option->count() == 0) continue;
-        *day = ParseDay(*text);
-        if (!*day) return Error(option->get_name() + " is a day as YYYY-MM-DD, not " + *text);
-    }
-    if (cl.from && cl.to &&
-        std::tie(cl.from->year, cl.from->month, cl.from->day) >
-            std::tie(cl.to->year, cl.to->month, cl.to->day))
-        return Error("--from " + from + " is after --to " + to);
-    if (folderOption->count() > 0) cl.folderPattern = folder;
-    if (sizeOption->count() > 0) {
-        cl.size = SizeOf(size);
-        if (!cl.size) return Error("--size is WxH, 16 to 20000 pixels each, not " + size);
-    }
-    if (timeOption->count() > 0) {
-        cl.timeRange = TimeRangeOf(time);
-        if (!cl.timeRange) return Error("--time is MIN,MAX in ms with MIN < MAX, not " + time);
-    }
-
-    positional.insert(positional.end(), names.begin(), names.end());
-    switch (cl.mode) {
-        case Mode::Viewer:
-            if (positional.size() > 1)
-                return Error("more than one FOLDER or FILE: " + positional[1]);
-            if (!positional.empty()) cl.openPath = positional[0];
-            break;
-        case Mode::Dump:
-            if (positional.empty()) return Error("--dump needs a FILE");
-            cl.files = std::move(positional);
-            break;
-        case Mode::Metrics:
-            if (positional.empty()) return Error("--metrics needs a PATH");
-            cl.files = std::move(positional);
-            break;
-        case Mode::Render:
-            if (positional.empty()) return Error("--render needs a FILE");
-            if (positional.size() > 1)
-                return Error("--render draws one FILE, not " + positional[1]);
-            cl.files = std::move(positional);
-            break;
-        case Mode::Report:
-            if (positional.empty()) return Error("--report needs a PATH");
-            cl.files = std::move(positional);
-            break;
-        case Mode::Teach:
-            if (positional.empty()) return Error("--teach needs a FILE");
-            cl.files = std::move(positional);
-            break;
-        case Mode::History:
-            if (!positional.empty())
-                return Error("--history takes no PATH (--folder chooses folders): " +
-                             positional[0]);
-            break;
-        default:
-            break;
-    }
+    if (ErrorText e = ChooseMode(p, cl)) return Error(std::move(*e));
+    if (ErrorText e = TakeValues(p, cl)) return Error(std::move(*e));
+    std::vector<std::string> paths = std::move(p.positional);
+    paths.insert(paths.end(), names.begin(), names.end());
+    if (ErrorText e = TakePaths(std::move(paths), cl)) return Error(std::move(*e));
     return cl;
 }
 

@@ -47,15 +47,8 @@ StoredValue ValueOf(const Json& v, ColumnKind kind) {
             return v.get<double>();
         case Json::value_t::string:
             return v.get<std::string>();
-        case Json::value_t::array: {
-            std::string joined;
-            for (const Json& e : v) {
-                if (!e.is_string()) continue;
-                if (!joined.empty()) joined += ' ';
-                joined += e.get_ref<const std::string&>();
-            }
-            return joined;
-        }
+        case Json::value_t::array:
+            return JoinedTexts(v);
         default:
             return std::monostate{};
     }

@@ -26,7 +26,7 @@ QString MakeWeldFolder(MainFixture& f, const QString& name, int count) {
     return folder;
 }
 
-void OpenWelds(MainFixture& f, int count) { OpenWeldFolder(f, count, WeldFile); }
+void OpenOverlayWelds(MainFixture& f, int count) { OpenWeldFolder(f, count, WeldFile); }
 
 bool SwitchOverlayOff(TFormWeldMain& m) {
     bool closed = false;
@@ -92,7 +92,7 @@ class OverlayTest : public QObject {
         QFETCH(QString, to);
         QFETCH(QList<int>, welds);
         MainFixture f(kSettings);
-        OpenWelds(f, 6);
+        OpenOverlayWelds(f, 6);
         TFormWeldMain& m = f.main();
         QVERIFY(ChooseOverlay(m, from.isEmpty() ? nullptr : qPrintable(from), qPrintable(to)));
         QVERIFY(ShownErrors().empty());
@@ -121,7 +121,7 @@ class OverlayTest : public QObject {
 
     void hiddenTraceKeepsItsOverlayHidden() {
         MainFixture f(kSettings);
-        OpenWelds(f, 6);
+        OpenOverlayWelds(f, 6);
         TFormWeldMain& m = f.main();
         m.SpdBtnExp02()->click();
         QVERIFY(ChooseOverlay(m, nullptr, "2,3"));
@@ -142,7 +142,7 @@ class OverlayTest : public QObject {
 
     void togglesLeaveAnOverlayThatIsOffHidden() {
         MainFixture f(kSettings);
-        OpenWelds(f, 6);
+        OpenOverlayWelds(f, 6);
         TFormWeldMain& m = f.main();
         for (QToolButton* b : {m.SpdBtnExp01(), m.SpdBtnExp02(), m.SpdBtnExp03()}) {
             b->click();
@@ -163,7 +163,7 @@ class OverlayTest : public QObject {
 
     void okWithTheOverlayOffHidesAllThirty() {
         MainFixture f(kSettings);
-        OpenWelds(f, 6);
+        OpenOverlayWelds(f, 6);
         TFormWeldMain& m = f.main();
         QVERIFY(ChooseOverlay(m, "1", "3"));
         QCOMPARE(Shown(m, 3), All(true));
@@ -181,7 +181,7 @@ class OverlayTest : public QObject {
 
     void anotherFolderSwitchesTheOverlayOff() {
         MainFixture f(kSettings);
-        OpenWelds(f, 6);
+        OpenOverlayWelds(f, 6);
         TFormWeldMain& m = f.main();
         QVERIFY(ChooseOverlay(m, nullptr, "2-3"));
         QVERIFY(FormWeldWaveSet->ChkBoxMulti->isChecked());
@@ -232,7 +232,7 @@ class OverlayTest : public QObject {
 
     void loaderEndsAtZeroAndPassesOverUnlistedNumbers() {
         MainFixture f(kSettings);
-        OpenWelds(f, 6);
+        OpenOverlayWelds(f, 6);
         TFormWeldMain& m = f.main();
         m.SetOverlayList({9, 3, 0, 5});
         m.LoadMultiWaves();
@@ -241,7 +241,7 @@ class OverlayTest : public QObject {
 
     void exitExportsAndTheOverviewWaitWhileOverlaysAreRead() {
         MainFixture f(kSettings);
-        OpenWelds(f, 6);
+        OpenOverlayWelds(f, 6);
         TFormWeldMain& m = f.main();
         int asked = 0;
         m.SetSavePathChooser([&](QWidget*, const QString&, const QString&,

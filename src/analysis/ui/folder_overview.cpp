@@ -1,7 +1,6 @@
 #include "analysis/ui/folder_overview.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHideEvent>
@@ -23,7 +22,6 @@
 #include "common/text_table.h"
 #include "common/ui/fonts.h"
 #include "common/ui/form_tools.h"
-#include "common/ui/message_box2.h"
 #include "common/ui/qt_text.h"
 #include "common/weld_common.h"
 
@@ -44,21 +42,10 @@ std::string SuggestedCsvPath(const std::string& folder) {
 
 }  // namespace
 
-std::optional<std::string> ChooseSaveFileWithDialog(QWidget* parent, const QString& caption,
-                                                    const QString& filter,
-                                                    const std::string& suggested) {
-    QFileDialog dialog(parent, caption, FromNativePath(suggested), filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return ToNativePath(dialog.selectedFiles().front());
-}
-
 TFormFolderOverview::TFormFolderOverview(const WeldCommon& common, std::string settingsPath,
                                          QWidget* parent)
     : QWidget(parent, Qt::Window),
-      saveChooser(ChooseSaveFileWithDialog),
+      saveChooser(ChooseSavePathWithDialog),
       common_(common),
       settingsPath_(std::move(settingsPath)) {
     setObjectName("FormFolderOverview");
@@ -353,26 +340,18 @@ void TFormFolderOverview::BtnLimitsClick() {
 
 void TFormFolderOverview::BtnExportClick() {
     auto text = [this](int id) { return QString::fromStdString(common_.LoadTextUtf8(id)); };
-    if (model_->rowCount() == 0 || !saveChooser) return;
-    const std::optional<std::string> path =
-        saveChooser(this, text(kTextExportCsv).remove("..."), text(kTextCsvFilter),
-                    SuggestedCsvPath(job_.folder));
-    if (!path || path->empty()) return;
-    // The rows in the order the table shows them.
-    std::vector<const OverviewRow*> rows;
-    rows.reserve(static_cast<size_t>(proxy_->rowCount()));
-    for (int r = 0; r < proxy_->rowCount(); ++r)
-        rows.push_back(&model_->Rows()[proxy_->mapToSource(proxy_->index(r, 0)).row()]);
-    try {
-        WriteFileAtomically(*path, OverviewCsv(job_.folder, rows, model_->CurrentLimits()));
-    } catch (const FileWriteError& e) {
-        if (FormMessageBox2) {
-            FormMessageBox2->SetTexts(text(kTextOverviewTitle),
-                                      text(kTextExportFailed) + "\r\n" + FromNativePath(e.Path()) +
-                                          "\r\n" + QString::fromStdString(e.Reason()));
-            FormMessageBox2->ShowModal();
-        }
-    }
+    if (model_->rowCount() == 0) return;
+    const SaveAsk ask{text(kTextExportCsv).remove("..."), text(kTextCsvFilter),
+                      SuggestedCsvPath(job_.folder), text(kTextOverviewTitle),
+                      text(kTextExportFailed)};
+    SaveToChosenFile(this, saveChooser, ask, [this](const std::string& path) {
+        // The rows in the order the table shows them.
+        std::vector<const OverviewRow*> rows;
+        rows.reserve(static_cast<size_t>(proxy_->rowCount()));
+        for (int r = 0; r < proxy_->rowCount(); ++r)
+            rows.push_back(&model_->Rows()[proxy_->mapToSource(proxy_->index(r, 0)).row()]);
+        WriteFileAtomically(path, OverviewCsv(job_.folder, rows, model_->CurrentLimits()));
+    });
 }
 
 }  // namespace vx

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "analysis/overview_fill.h"
+#include "common/ui/save_file.h"
 
 class QComboBox;
 class QLabel;
@@ -28,15 +29,7 @@ class OverviewProxy;
 class TrendChart;
 class WeldCommon;
 
-// Asks where to save: caption, file-type filter, suggested path (native
-// bytes). Nothing when cancelled.
-using SaveChooser = std::function<std::optional<std::string>(
-    QWidget* parent, const QString& caption, const QString& filter, const std::string& suggested)>;
-
-// The platform's save dialog.
-std::optional<std::string> ChooseSaveFileWithDialog(QWidget* parent, const QString& caption,
-                                                    const QString& filter,
-                                                    const std::string& suggested);
+using SaveChooser = SavePathChooser;
 
 class TFormFolderOverview : public QWidget {
     Q_OBJECT

@@ -5,14 +5,12 @@
 
 #include "common/text_table.h"
 #include "common/ui/qt_text.h"
+#include "common/ui/verdict_colors.h"
 #include "common/weld_common.h"
 
 namespace vx {
 namespace {
 
-const QColor kFailBack(255, 205, 205);
-const QColor kFailText(150, 0, 0);
-const QColor kResultFailBack(215, 40, 40);
 const QColor kResultPassBack(205, 235, 205);
 const QColor kResultPassText(0, 100, 0);
 const QColor kDimText(120, 120, 120);
@@ -123,14 +121,14 @@ QVariant OverviewModel::data(const QModelIndex& index, int role) const {
             if (c == kColResult) return QVariant(Qt::AlignCenter);
             return QVariant(Qt::AlignRight | Qt::AlignVCenter);
         case Qt::BackgroundRole:
-            if (c == kColResult && result == RowResult::Fail) return QBrush(kResultFailBack);
+            if (c == kColResult && result == RowResult::Fail) return QBrush(kFailColor);
             if (c == kColResult && result == RowResult::Pass) return QBrush(kResultPassBack);
-            if (Marked(r, c)) return QBrush(kFailBack);
+            if (Marked(r, c)) return QBrush(kFailCellBack);
             return {};
         case Qt::ForegroundRole:
             if (c == kColResult && result == RowResult::Fail) return QBrush(Qt::white);
             if (c == kColResult && result == RowResult::Pass) return QBrush(kResultPassText);
-            if (Marked(r, c)) return QBrush(kFailText);
+            if (Marked(r, c)) return QBrush(kFailCellText);
             if (result == RowResult::Unreadable || result == RowResult::NotDrawn)
                 return QBrush(kDimText);
             return {};

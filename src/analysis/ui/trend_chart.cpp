@@ -8,18 +8,17 @@
 #include <limits>
 
 #include "common/ui/fonts.h"
+#include "common/ui/verdict_colors.h"
 
 namespace vx {
 namespace {
 
-const QColor kPassColor(30, 90, 200);
-const QColor kFailColor(220, 30, 30);
-const QColor kLimitColor(220, 30, 30);
+const QColor kPointColor(30, 90, 200);  // a weld within its limits
 const QColor kSelectColor(255, 150, 0);
 
 QCPItemStraightLine* LimitLine(QCustomPlot* plot) {
     auto* l = new QCPItemStraightLine(plot);
-    l->setPen(QPen(kLimitColor, 1.5, Qt::DashLine));
+    l->setPen(QPen(kFailColor, 1.5, Qt::DashLine));
     l->setSelectable(false);
     l->setVisible(false);
     return l;
@@ -58,7 +57,7 @@ TrendChart::TrendChart(QWidget* parent) : QWidget(parent), plot_(new QCustomPlot
     line_ = plot_->addGraph();
     line_->setPen(QPen(QColor(150, 150, 150), 1));
     line_->setLineStyle(QCPGraph::lsLine);
-    passing_ = ScatterGraph(plot_, kPassColor, QCPScatterStyle::ssDisc, 6);
+    passing_ = ScatterGraph(plot_, kPointColor, QCPScatterStyle::ssDisc, 6);
     failing_ = ScatterGraph(plot_, kFailColor, QCPScatterStyle::ssDisc, 8);
     selected_ = plot_->addGraph();
     selected_->setLineStyle(QCPGraph::lsNone);

@@ -93,10 +93,8 @@ void BuildTitles(ChartArea& a) {
 
 }  // namespace
 
-QColor ScaleColor(int column) {
-    static const QColor colors[3] = {QColor(255, 0, 0), QColor(0, 0, 255), QColor(0, 128, 0)};
-    return colors[column];
-}
+// The scale labels and toggles wear their trace's colour.
+QColor ScaleColor(int column) { return WaveChart::TraceColor(column); }
 
 QFrame* MakeMainPanel(QWidget* parent) {
     auto* panel = Make<QFrame>(parent, "PnlBase", 0, 0, kPanelWidth, kPanelHeight);

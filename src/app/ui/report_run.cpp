@@ -23,6 +23,7 @@
 #include "common/text_table.h"
 #include "common/ui/fonts.h"
 #include "common/ui/qt_text.h"
+#include "common/ui/verdict_colors.h"
 #include "wavefile/wave_csv.h"
 
 namespace vx {
@@ -70,8 +71,6 @@ class StopOnSignals {
     void (*sigterm_)(int) = nullptr;
 };
 
-const QColor kFailColor(200, 20, 20);
-const QColor kPassColor(20, 130, 40);
 const QColor kGrey(110, 110, 110);
 
 QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "display/chart_gestures.h"
+#include "display/loaded_wave.h"
 #include "display/measure_cursors.h"
 #include "display/range_axis.h"
 #include "display/readout.h"
@@ -162,9 +163,10 @@ class WaveChart : public QWidget {
 
     QCustomPlot* plot_;
     std::vector<std::unique_ptr<ChartSeries>> series_;
-    RangeAxis bottom_{0, 100000, 250};
-    RangeAxis left_{519, 3388, 0};
-    RangeAxis right_{0, 2000, 0};
+    // Those of a fresh chart.
+    RangeAxis bottom_ = ChartAxes{}.time;
+    RangeAxis left_ = ChartAxes{}.left;
+    RangeAxis right_ = ChartAxes{}.right;
     QString hint_;
     QTimer hintTimer_;
     QPoint lastMouse_;

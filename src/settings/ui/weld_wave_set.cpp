@@ -69,7 +69,19 @@ TFormWeldWaveSet::TFormWeldWaveSet(QWidget* parent)
     PgCtrlDisp->addTab(TabScale, QString());
     PgCtrlDisp->addTab(TabMulti, QString());
     PgCtrlDisp->setCurrentIndex(0);
+    MakeScaleTab();
+    MakeMultiTab();
 
+    BtnDisp = Make<QPushButton>(PnlBase, "BtnDisp", 305, 214, 99, 25);
+    BtnCancel = Make<QPushButton>(PnlBase, "BtnCancel", 413, 214, 99, 25);
+    BtnDisp->setDefault(true);
+    TabChain({PgCtrlDisp, BtnDisp, BtnCancel});
+
+    ConnectHandlers();
+    FormCreate();
+}
+
+void TFormWeldWaveSet::MakeScaleTab() {
     LblScaleMin = Make<QLabel>(TabScale, "LblScaleMin", 160, 5, 84, 20);
     LblScaleMin->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     LblScaleMax = Make<QLabel>(TabScale, "LblScaleMax", 248, 5, 82, 20);
@@ -98,7 +110,9 @@ TFormWeldWaveSet::TFormWeldWaveSet(QWidget* parent)
     TabChain({EdtMinWave1, EdtMaxWave1, EdtMinWave2, EdtMaxWave2, EdtMinWave3, EdtMaxWave3,
               EdtMinTime, EdtMaxTime, BtnRecomCurrent, BtnRecomVoltage, BtnRecomWireSpeed,
               BtnRecomTime});
+}
 
+void TFormWeldWaveSet::MakeMultiTab() {
     GrpBoxMulti = Make<QGroupBox>(TabMulti, "GrpBoxMulti", 13, 32, 476, 97);
     ChkBoxMulti = Make<QCheckBox>(TabMulti, "ChkBoxMulti", 21, 30, 460, 17);
     ChkBoxMulti->setEnabled(false);
@@ -121,12 +135,9 @@ TFormWeldWaveSet::TFormWeldWaveSet(QWidget* parent)
     RadBtnSep = Make<QRadioButton>(GrpBoxMulti, "RadBtnSep", 15, 60, 190, 20);
     EdtSep = MakeEdit(GrpBoxMulti, "EdtSep", 213, 58, 140, 24, 0);
     TabChain({RadBtnRange, RadBtnSep, EdtRangeSta, EdtRangeEnd, EdtSep});
+}
 
-    BtnDisp = Make<QPushButton>(PnlBase, "BtnDisp", 305, 214, 99, 25);
-    BtnCancel = Make<QPushButton>(PnlBase, "BtnCancel", 413, 214, 99, 25);
-    BtnDisp->setDefault(true);
-    TabChain({PgCtrlDisp, BtnDisp, BtnCancel});
-
+void TFormWeldWaveSet::ConnectHandlers() {
     for (QPushButton* b : {BtnRecomCurrent, BtnRecomVoltage, BtnRecomWireSpeed, BtnRecomTime})
         connect(b, &QPushButton::clicked, this, GuardedSlot([this, b](bool) { BtnRecomClick(b); }));
     connect(ChkBoxMulti, &QCheckBox::clicked, this,
@@ -136,8 +147,6 @@ TFormWeldWaveSet::TFormWeldWaveSet(QWidget* parent)
     connect(BtnDisp, &QPushButton::clicked, this, GuardedSlot([this](bool) { BtnDispClick(); }));
     connect(BtnCancel, &QPushButton::clicked, this,
             GuardedSlot([this](bool) { BtnCancelClick(); }));
-
-    FormCreate();
 }
 
 void TFormWeldWaveSet::FormCreate() {

@@ -68,6 +68,9 @@ class TFormWeldWaveSet : public QDialog {
     void reject() override;  // the close box and Escape cancel
 
   private:
+    void MakeScaleTab();
+    void MakeMultiTab();
+    void ConnectHandlers();
     void FormCreate();
     void FormShow();
 
