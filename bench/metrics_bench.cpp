@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/metrics.h"
 #include "analysis/metrics_run.h"
 #include "bench_data.h"
 
@@ -45,6 +46,28 @@ void RunInProcess(benchmark::State& state, bool csv) {
 
 void BM_MetricsJsonInProcess(benchmark::State& state) { RunInProcess(state, false); }
 void BM_MetricsCsvInProcess(benchmark::State& state) { RunInProcess(state, true); }
+
+// The figures alone, over a million samples in memory: row 0 (no command
+// and measured pair) and row 2 (current paired: the deviation sums too).
+void BM_ComputeMetricsMillion(benchmark::State& state) {
+    constexpr size_t kSamples = 1000000;
+    vx::WaveColumns c;
+    c.reserve(kSamples);
+    for (size_t i = 0; i < kSamples; ++i) {
+        const bool on = i % 5000 > 200;  // idle stretches between arcs
+        c.t.push_back(10.0 * static_cast<double>(i));
+        c.y1.push_back(on ? 220 + static_cast<double>(i % 7) : 0);
+        c.y2.push_back(on ? 218 + static_cast<double>(i % 11) : 0);
+        c.y3.push_back(on ? 24.5 + static_cast<double>(i % 3) * 0.1 : 0);
+    }
+    const auto layout = static_cast<uint8_t>(state.range(0));
+    for (auto _ : state) {
+        vx::WeldMetrics m = vx::ComputeMetrics(c, layout, vx::AnalysisParams{}, vx::TimeRange{});
+        benchmark::DoNotOptimize(m);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kSamples));
+}
+BENCHMARK(BM_ComputeMetricsMillion)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_MetricsJsonInProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MetricsCsvInProcess)->Unit(benchmark::kMillisecond)->UseRealTime();

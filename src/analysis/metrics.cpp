@@ -112,9 +112,12 @@ struct Selected {
 // The one pass over the samples; the deviation sums only where the row
 // pairs a command with a measured value (rows 0 and 1 pair none), as their
 // results are looked at nowhere else.
+// The sums live in a local of their own: no column pointer can alias them,
+// so they stay in registers.
 template <bool kDeviation>
-void SumSelected(const Inputs& in, const double* current, double threshold, const Holds& hold,
-                 size_t lo, size_t hi, Selected& r) {
+Selected SumSelected(const Inputs& in, const double* current, double threshold, const Holds& hold,
+                     size_t lo, size_t hi) {
+    Selected r;
     const double* t = hold.t;
     Sums& sums = r.sums;
     bool offSinceOn = false;
@@ -146,6 +149,7 @@ void SumSelected(const Inputs& in, const double* current, double threshold, cons
         }
         sums.power += in.u[i] * in.i[i] * dt;
     }
+    return r;
 }
 
 // Second pass about the means: sum(x^2) - n mean^2 loses the spread of a
@@ -153,7 +157,8 @@ void SumSelected(const Inputs& in, const double* current, double threshold, cons
 // recomputing the hold times rather than keeping them in memory; the three
 // sums run side by side. Samples of no weight add nothing.
 void SpreadAboutMeans(const Inputs& in, const double* current, double threshold, const Holds& hold,
-                      size_t lo, size_t hi, const double (&mean)[3], double (&sdd)[3]) {
+                      size_t lo, size_t hi, const double (&mean)[3], double (&spread)[3]) {
+    double sdd[3] = {0, 0, 0};
     for (size_t i = lo; i < hi; ++i) {
         if (!(current[i] >= threshold)) continue;
         const double w = hold(i);
@@ -164,6 +169,7 @@ void SpreadAboutMeans(const Inputs& in, const double* current, double threshold,
             sdd[q] += d * d * w;
         }
     }
+    for (int q = 0; q < 3; ++q) spread[q] = sdd[q];
 }
 
 // Quantity q's figures from the sums; `mean` and `sdd` from the second pass.
@@ -242,11 +248,9 @@ WeldMetrics ComputeMetrics(const WaveColumns& s, uint8_t layout, const AnalysisP
     const double* current = in.x[kCurrent];
     const double threshold = hasArc ? p.arcThreshold : -kInf;
 
-    Selected r;
-    if (paired[0] || paired[1] || paired[2])
-        SumSelected<true>(in, current, threshold, hold, lo, hi, r);
-    else
-        SumSelected<false>(in, current, threshold, hold, lo, hi, r);
+    Selected r = paired[0] || paired[1] || paired[2]
+                     ? SumSelected<true>(in, current, threshold, hold, lo, hi)
+                     : SumSelected<false>(in, current, threshold, hold, lo, hi);
     const bool weighted = r.sumDt > 0;
 
     if (hasArc) {
