@@ -1,5 +1,6 @@
 #include "analysis/reference_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -60,7 +61,8 @@ class Parser {
 
   private:
     [[noreturn]] void Fail(const std::string& reason) const {
-        throw ReferenceFileError(path_, lineNo_, reason);
+        // An empty file fails where its first line should be.
+        throw ReferenceFileError(path_, std::max(lineNo_, 1), reason);
     }
 
     // False at the end of the text; a final line break makes no empty line.

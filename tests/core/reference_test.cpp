@@ -207,7 +207,7 @@ TEST(ReferenceFile, BadFileNamesTheLineAndTheReason) {
         std::string reason;
     };
     const Case cases[] = {
-        {"", 0, "not a reference file"},
+        {"", 1, "not a reference file"},
         {"t_ms,current_mean\n", 1, "not a reference file"},
         {"# varmonix reference 2\n", 1, "not a reference file"},
         {"# varmonix reference 1\n# mean_arc_time_ms: 20\n" + header + row0, 3, "no step_ms"},
