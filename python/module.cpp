@@ -97,12 +97,14 @@ nlohmann::ordered_json MeasureRecord(const MetricsContext& c, const std::string&
     }
 }
 
-// The command says on stderr that the reference could not be read and
-// still writes every record, its judgement null: here that is a warning.
-void WarnOfReference(const std::string& referenceError) {
-    if (referenceError.empty()) return;
-    if (PyErr_WarnEx(PyExc_RuntimeWarning, referenceError.c_str(), 1) < 0)
+// The settings a measuring needs (a small file, read holding the GIL). The
+// command says on stderr that the reference could not be read and still
+// writes every record, its judgement null: here that is a warning.
+MetricsContext LoadContext(const std::string& settingsPath) {
+    MetricsContext c = LoadMetricsContext(settingsPath);
+    if (c.ReferenceFailed() && PyErr_WarnEx(PyExc_RuntimeWarning, c.reference.error.c_str(), 1) < 0)
         throw pyb::error_already_set();
+    return c;
 }
 
 // A NumPy array owning a vector moved into it: the reader's memory, no copy.
@@ -260,16 +262,13 @@ Wave Read(const pyb::object& pathArg, const pyb::object& settings) {
 pyb::object Metrics(const pyb::object& pathArg, const pyb::object& settings) {
     const std::string path = PathBytes(pathArg);
     const std::string settingsPath = SettingsPath(settings);
+    const MetricsContext c = LoadContext(settingsPath);
     nlohmann::ordered_json record;
-    std::string referenceError;
     {
         pyb::gil_scoped_release unlocked;
-        const MetricsContext c = LoadMetricsContext(settingsPath);
-        if (c.ReferenceFailed()) referenceError = c.reference.error;
         LineList lines;
         record = MeasureRecord(c, path, lines);
     }
-    WarnOfReference(referenceError);
     return JsonToPython(record);
 }
 
@@ -306,15 +305,12 @@ pyb::list MetricsMany(const pyb::iterable& pathArgs, const pyb::object& settings
     const std::string settingsPath = SettingsPath(settings);
     size_t workers = threads ? static_cast<size_t>(threads) : std::thread::hardware_concurrency();
     workers = std::clamp<size_t>(workers, 1, std::max<size_t>(paths.size(), 1));
+    const MetricsContext c = LoadContext(settingsPath);
     std::vector<nlohmann::ordered_json> records;
-    std::string referenceError;
     {
         pyb::gil_scoped_release unlocked;
-        const MetricsContext c = LoadMetricsContext(settingsPath);
-        if (c.ReferenceFailed()) referenceError = c.reference.error;
         records = MeasureAll(c, paths, workers);
     }
-    WarnOfReference(referenceError);
     pyb::list out(records.size());
     for (size_t i = 0; i < records.size(); ++i) out[i] = JsonToPython(records[i]);
     return out;

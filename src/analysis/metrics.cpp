@@ -156,9 +156,10 @@ Selected SumSelected(const Inputs& in, const double* current, double threshold, 
 // steady weld to cancellation. It weighs the samples as the first pass did,
 // recomputing the hold times rather than keeping them in memory; the three
 // sums run side by side. Samples of no weight add nothing.
-void SpreadAboutMeans(const Inputs& in, const double* current, double threshold, const Holds& hold,
-                      size_t lo, size_t hi, const double (&mean)[3], double (&spread)[3]) {
-    double sdd[3] = {0, 0, 0};
+std::array<double, 3> SpreadAboutMeans(const Inputs& in, const double* current, double threshold,
+                                       const Holds& hold, size_t lo, size_t hi,
+                                       const double (&mean)[3]) {
+    std::array<double, 3> sdd{0, 0, 0};
     for (size_t i = lo; i < hi; ++i) {
         if (!(current[i] >= threshold)) continue;
         const double w = hold(i);
@@ -169,7 +170,7 @@ void SpreadAboutMeans(const Inputs& in, const double* current, double threshold,
             sdd[q] += d * d * w;
         }
     }
-    for (int q = 0; q < 3; ++q) spread[q] = sdd[q];
+    return sdd;
 }
 
 // Quantity q's figures from the sums; `mean` and `sdd` from the second pass.
@@ -258,12 +259,14 @@ WeldMetrics ComputeMetrics(const WaveColumns& s, uint8_t layout, const AnalysisP
         r.arc.threshold = p.arcThreshold;
         r.arc.timeMs = r.sumDt;
         if (r.seenOn) r.arc.endMs = t[r.lastOn] + hold(r.lastOn);
-        m.arc = r.arc;
+        m.arc = std::move(r.arc);
     }
 
-    double mean[3], sdd[3] = {0, 0, 0};
+    double mean[3];
     for (int q = 0; q < 3; ++q) mean[q] = weighted ? r.sums.sx[q] / r.sumDt : 0;
-    if (weighted) SpreadAboutMeans(in, current, threshold, hold, lo, hi, mean, sdd);
+    const std::array<double, 3> sdd =
+        weighted ? SpreadAboutMeans(in, current, threshold, hold, lo, hi, mean)
+                 : std::array<double, 3>{0, 0, 0};
 
     for (int q = 0; q < 3; ++q) {
         if (present[q])

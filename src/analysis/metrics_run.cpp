@@ -125,8 +125,7 @@ bool ExpandPaths(const std::vector<std::string>& paths, const std::vector<std::s
 namespace {
 
 int RunMetricsUnguarded(const MetricsOptions& o, std::ostream& out, std::ostream& err) {
-    Context c;
-    static_cast<MetricsContext&>(c) = LoadMetricsContext(o.settingsPath);
+    Context c{LoadMetricsContext(o.settingsPath)};
     c.csv = o.csv;
     // A reference that cannot be read judges nothing; every other figure is
     // still written, and the run fails.

@@ -59,12 +59,12 @@ std::string Filled(std::string text, const std::vector<std::string>& args) {
 }  // namespace
 
 std::vector<OverviewRow> MeasureReportRows(const std::vector<std::string>& files,
-                                           const ReportSettings& s,
+                                           const MetricsContext& s,
                                            const std::atomic<bool>& cancel) {
     return MeasureReportWelds(files, s, cancel, 0).rows;
 }
 
-ReportWelds MeasureReportWelds(const std::vector<std::string>& files, const ReportSettings& s,
+ReportWelds MeasureReportWelds(const std::vector<std::string>& files, const MetricsContext& s,
                                const std::atomic<bool>& cancel, size_t keepBytes) {
     // The waves kept so far, by path: a file given twice is read for each
     // row and kept once. The measuring threads fill it.

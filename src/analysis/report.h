@@ -20,18 +20,11 @@
 
 namespace vx {
 
-// What the report is made from, as the settings file gives it: what
-// --metrics measures with.
-using ReportSettings = MetricsContext;
-inline ReportSettings LoadReportSettings(const std::string& iniPath) {
-    return LoadMetricsContext(iniPath);
-}
-
 // One row per file, numbered from 1 in the order given, named by the file's
 // own name, measured on every core and judged against the limits.
 // Setting `cancel` stops it: the rows measured by then.
 std::vector<OverviewRow> MeasureReportRows(const std::vector<std::string>& files,
-                                           const ReportSettings& s,
+                                           const MetricsContext& s,
                                            const std::atomic<bool>& cancel);
 
 // The rows of MeasureReportRows and, from the same read of each file, the
@@ -43,7 +36,7 @@ struct ReportWelds {
     std::vector<std::shared_ptr<const LoadedWave>> waves;  // by row
 };
 inline constexpr size_t kReportKeptWaveBytes = size_t{256} << 20;
-ReportWelds MeasureReportWelds(const std::vector<std::string>& files, const ReportSettings& s,
+ReportWelds MeasureReportWelds(const std::vector<std::string>& files, const MetricsContext& s,
                                const std::atomic<bool>& cancel,
                                size_t keepBytes = kReportKeptWaveBytes);
 

@@ -26,12 +26,12 @@ std::string Weld(double amps) {
 
 struct Report {
     TempFolder a, b, cfg;
-    ReportSettings settings;
+    MetricsContext settings;
     std::vector<std::string> files;
     std::vector<OverviewRow> rows;
     explicit Report(const std::string& limits) {
         const std::string ini = cfg.Write("Varmonix.ini", "[LIMITS]\r\n" + limits);
-        settings = LoadReportSettings(ini);
+        settings = LoadMetricsContext(ini);
         // Two folders, and a file that is not there.
         files = {a.Write("w1.csv", Weld(200)), b.Write("w2.csv", Weld(260)), a / "gone.csv",
                  b.Write("three.csv", "Time[msec],x,y\r\n0,1,2\r\n")};
@@ -41,7 +41,7 @@ struct Report {
 
 TEST(Report, TheWeldsDrawnKeepTheWaveTheirRowWasMeasuredFrom) {
     TempFolder a, cfg;
-    const ReportSettings settings = LoadReportSettings(cfg.Write("Varmonix.ini", ""));
+    const MetricsContext settings = LoadMetricsContext(cfg.Write("Varmonix.ini", ""));
     const std::string w1 = a.Write("w1.csv", Weld(200));
     const std::vector<std::string> files = {w1, a / "gone.csv",
                                             a.Write("three.csv", "Time[msec],x,y\r\n0,1,2\r\n"),
@@ -144,7 +144,7 @@ TEST(Report, ACancelledMeasureEndsWithTheRowsItHas) {
     std::vector<std::string> files;
     for (int k = 0; k < 50; ++k) files.push_back(dir.Write(std::to_string(k) + ".csv", Weld(200)));
     const std::atomic<bool> cancel{true};
-    EXPECT_TRUE(MeasureReportRows(files, LoadReportSettings(dir / "none.ini"), cancel).empty());
+    EXPECT_TRUE(MeasureReportRows(files, LoadMetricsContext(dir / "none.ini"), cancel).empty());
 }
 
 TEST(Report, TableRowsFillTheFirstPageThenTheLaterOnes) {

@@ -29,8 +29,6 @@ class OverviewProxy;
 class TrendChart;
 class WeldCommon;
 
-using SaveChooser = SavePathChooser;
-
 class TFormFolderOverview : public QWidget {
     Q_OBJECT
   public:
@@ -54,7 +52,7 @@ class TFormFolderOverview : public QWidget {
     OverviewProxy* Proxy() const { return proxy_; }
 
     // Replaceable in tests.
-    SaveChooser saveChooser;
+    SavePathChooser saveChooser;
     std::function<FileMetrics(const std::string& path, LineList& lines)> measureOverride;
 
     // Components.

@@ -48,7 +48,7 @@ void BuildScaleColumns(ChartArea& a) {
     const QFont scaleFont = GothicFont(16, true);
     for (int p = 0; p < 3; ++p) {
         QPalette pal;
-        pal.setColor(QPalette::WindowText, ScaleColor(p));
+        pal.setColor(QPalette::WindowText, WaveChart::TraceColor(p));
         auto* unit =
             Make<QLabel>(a.left, QString("LblAxisHor%1Unit").arg(p + 1), kUnitLefts[p], 5, 49, 20);
         unit->setFont(scaleFont);
@@ -75,7 +75,7 @@ void BuildTitles(ChartArea& a) {
         b->setCheckable(true);
         b->setChecked(true);
         b->setAutoRaise(true);
-        b->setIcon(SquareGlyph(ScaleColor(k)));
+        b->setIcon(SquareGlyph(WaveChart::TraceColor(k)));
         b->setIconSize(QSize(16, 16));
         b->setProperty("Tag", k + 1);
         a.toggles[k] = b;
@@ -92,9 +92,6 @@ void BuildTitles(ChartArea& a) {
 }
 
 }  // namespace
-
-// The scale labels and toggles wear their trace's colour.
-QColor ScaleColor(int column) { return WaveChart::TraceColor(column); }
 
 QFrame* MakeMainPanel(QWidget* parent) {
     auto* panel = Make<QFrame>(parent, "PnlBase", 0, 0, kPanelWidth, kPanelHeight);

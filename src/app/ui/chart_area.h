@@ -31,9 +31,6 @@ struct ChartArea {
     std::array<QLabel*, 3> titles{};        // LblExpTitle01..03
 };
 
-// Current, voltage and wire feed: their scale columns, toggles and traces.
-QColor ScaleColor(int column);
-
 // The main panel, PnlBase, at the top left of `parent` (none: a window of
 // its own); empty until BuildChartArea fills it.
 QFrame* MakeMainPanel(QWidget* parent);

@@ -151,7 +151,7 @@ class ReportWriter {
     const CommandLine& cl_;
     std::string settingsPath_;
     std::ostream& err_;
-    ReportSettings settings_;
+    MetricsContext settings_;
     std::vector<std::string> files_;
     std::vector<OverviewRow> rows_;
     std::vector<std::shared_ptr<const LoadedWave>> waves_;
@@ -164,7 +164,7 @@ class ReportWriter {
 
 int ReportWriter::Run() {
     AtomicFile file(cl_.outPath);  // an output that cannot be written fails before any work
-    settings_ = LoadReportSettings(settingsPath_);
+    settings_ = LoadMetricsContext(settingsPath_);
     bool allRead = ExpandPaths(cl_.files, settings_.accepted, files_, err_);
     if (files_.empty()) {
         err_ << "varmonix: no wave files to report\n";
