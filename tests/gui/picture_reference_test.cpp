@@ -143,6 +143,21 @@ class PictureReferenceTest : public QObject {
             DifferenceTo(QGuiApplication::clipboard()->image(), "window_overlay.png");
         QVERIFY2(why.isEmpty(), qPrintable(why));
     }
+
+    // The window at its designed size, as recorded before it could grow: the
+    // main panel (the status bar shows the folder's path, which differs from
+    // one checkout to the next) with a weld, its figures and its name.
+    void theWindowAtItsDesignedSizeLooksAsRecorded() {
+        MainFixture f;
+        TFormWeldMain& m = f.main();
+        QCOMPARE(m.size(), QSize(951, 663));
+        m.OpenPath(ToNativePath(Example("000003.csv")));
+        QVERIFY(m.CurrentWave().loaded);
+        m.SetCursor(Cursor::A, 1500);
+        m.ChtWave()->ReplotNow();
+        const QString why = DifferenceTo(m.PnlBase()->grab().toImage(), "window_designed.png");
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+    }
 };
 
 VX_GUI_TEST(PictureReferenceTest);
