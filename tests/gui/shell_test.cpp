@@ -134,14 +134,19 @@ class ShellTest : public QObject {
         MainFixture f;
         TFormWeldMain& m = f.main();
         QCOMPARE(m.PnlBase()->pos(), QPoint(0, 0));  // the first resize only clears the flag
+        QCOMPARE(m.minimumSize(), QSize(951, 663));
         const QSize frame = m.frameGeometry().size() - m.size();
-        m.resize(QSize(957, 700) - frame);
-        QTRY_COMPARE(m.frameGeometry().size(), QSize(957, 700));
-        QCOMPARE(m.PnlBase()->pos(), QPoint(2, 3));
-        QCOMPARE(m.StsBarWave()->PanelWidth(0), m.StsBarWave()->width() - 100);
-        m.resize(QSize(950, 690) - frame);  // a negative difference truncates toward zero
-        QTRY_COMPARE(m.PnlBase()->pos(), QPoint(-1, -2));
-        QCOMPARE(m.StsBarWave()->PanelWidth(0), m.StsBarWave()->width() - 100);
+        // The panel grows with the window and sits where the designed panel
+        // would in a window smaller by the growth.
+        for (const QSize outer : {QSize(957, 700), QSize(1600, 1000)}) {
+            m.resize(outer - frame);
+            QTRY_COMPARE(m.frameGeometry().size(), outer);
+            const QSize grow = m.size() - QSize(951, 663);
+            QCOMPARE(m.PnlBase()->size(), QSize(953, 641) + grow);
+            QCOMPARE(m.PnlBase()->pos(), QPoint((outer.width() - grow.width() - 953) / 2,
+                                                (outer.height() - grow.height() - 641 - 53) / 2));
+            QCOMPARE(m.StsBarWave()->PanelWidth(0), m.StsBarWave()->width() - 100);
+        }
         m.showMaximized();
         QTRY_VERIFY(m.isMaximized());
         QCOMPARE(m.PnlBase()->pos(), QPoint(0, 0));

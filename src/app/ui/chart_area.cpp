@@ -1,5 +1,6 @@
 #include "app/ui/chart_area.h"
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
@@ -8,18 +9,17 @@
 #include "app/ui/pictures.h"
 #include "common/ui/fonts.h"
 #include "common/ui/form_tools.h"
+#include "display/plot_layout.h"
 #include "display/ui/wave_chart.h"
 
 namespace vx {
 namespace {
 
-constexpr int kPanelWidth = 953, kPanelHeight = 641;
-constexpr int kLabelTops[11] = {472, 427, 382, 337, 293, 248, 203, 154, 114, 69, 24};
-constexpr int kLabelHeights[11] = {24, 21, 18, 23, 19, 24, 21, 27, 22, 19, 24};
 constexpr int kLabelLefts[3] = {113, 64, 15};
 constexpr int kUnitLefts[3] = {98, 49, 0};
-constexpr int kGridTops[9] = {431, 386, 341, 297, 252, 207, 162, 118, 73};
 constexpr int kToggleTops[3] = {50, 88, 130};
+
+QRect RectOf(const Box& b) { return QRect(b.left, b.top, b.width, b.height); }
 
 // A horizontal grey dotted line over the chart; lets the mouse through.
 class DottedLine : public QFrame {
@@ -41,10 +41,10 @@ QFrame* MakeSidePanel(QWidget* parent, const QString& name, int l, int t, int w,
     return f;
 }
 
-void BuildScaleColumns(ChartArea& a) {
-    // 4 px lower than the form's 90, so that each label's text centre sits on
-    // its grid line; and short enough to leave the time axis' first label whole.
-    a.left = MakeSidePanel(a.panel, "PnlBaseLelfAxisHor", 6, 94, 151, 497);
+void BuildScaleColumns(ChartArea& a, const MainPanelLayout& layout) {
+    a.left =
+        MakeSidePanel(a.panel, "PnlBaseLelfAxisHor", layout.leftColumn.left, layout.leftColumn.top,
+                      layout.leftColumn.width, layout.leftColumn.height);
     const QFont scaleFont = GothicFont(16, true);
     for (int p = 0; p < 3; ++p) {
         QPalette pal;
@@ -58,7 +58,7 @@ void BuildScaleColumns(ChartArea& a) {
         for (int s = 0; s < 11; ++s) {
             auto* l = Make<QLabel>(
                 a.left, QString("LblAxisHor%1%2").arg(p + 1).arg(s + 1, 2, 10, QChar('0')),
-                kLabelLefts[p], kLabelTops[s], 36, kLabelHeights[s]);
+                kLabelLefts[p], 0, 36, 20);
             l->setFont(scaleFont);
             l->setPalette(pal);
             l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -67,8 +67,10 @@ void BuildScaleColumns(ChartArea& a) {
     }
 }
 
-void BuildTitles(ChartArea& a) {
-    a.right = MakeSidePanel(a.panel, "PnlBaseRightAxisHor", 694, 95, 220, 471);
+void BuildTitles(ChartArea& a, const MainPanelLayout& layout) {
+    a.right =
+        MakeSidePanel(a.panel, "PnlBaseRightAxisHor", layout.rightColumn.left,
+                      layout.rightColumn.top, layout.rightColumn.width, layout.rightColumn.height);
     for (int k = 0; k < 3; ++k) {
         auto* b = Make<QToolButton>(a.right, QString("SpdBtnExp%1").arg(k + 1, 2, 10, QChar('0')),
                                     0, kToggleTops[k], 20, 20);
@@ -94,31 +96,55 @@ void BuildTitles(ChartArea& a) {
 }  // namespace
 
 QFrame* MakeMainPanel(QWidget* parent) {
-    auto* panel = Make<QFrame>(parent, "PnlBase", 0, 0, kPanelWidth, kPanelHeight);
+    auto* panel = Make<QFrame>(parent, "PnlBase", 0, 0, kDesignedPanelWidth, kDesignedPanelHeight);
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setLineWidth(2);
     return panel;
 }
 
 ChartArea BuildChartArea(QFrame* panel) {
+    const MainPanelLayout layout = LayOutMainPanel(kDesignedClientWidth, kDesignedClientHeight);
     ChartArea a;
     a.panel = panel;
     a.chart = new WaveChart(panel);
-    a.chart->setGeometry(71, 102, 706, 531);
     for (int i = 0; i < 9; ++i) {
         auto* line = new DottedLine(a.chart);
         line->setObjectName(QString("ShpAxisHor%1").arg(i + 1, 2, 10, QChar('0')));
-        line->setGeometry(WaveChart::kPlotLeft, kGridTops[i], WaveChart::kPlotWidth, 1);
         line->setAttribute(Qt::WA_TransparentForMouseEvents);
         a.grid[i] = line;
     }
-    BuildScaleColumns(a);
-    BuildTitles(a);
+    BuildScaleColumns(a, layout);
+    BuildTitles(a, layout);
+    PlaceChartArea(a, layout);
     return a;
 }
 
+void PlaceChartArea(ChartArea& a, const MainPanelLayout& layout) {
+    a.chart->setGeometry(RectOf(layout.chart));
+    a.left->setGeometry(RectOf(layout.leftColumn));
+    a.right->setGeometry(RectOf(layout.rightColumn));
+    const PlotMargins m = PlotMarginsFor(layout.chart.width, layout.chart.height);
+    const int plotWidth = layout.chart.width - m.left - m.right;
+    const int plotHeight = layout.chart.height - m.top - m.bottom;
+    const QFontMetrics fm(a.scale[0][0]->font());
+    const QRect digits = fm.tightBoundingRect(QStringLiteral("0123456789"));
+    // A label centres its line of text (the font's height) in itself; the
+    // digits' middle lies that far below the line's top.
+    const auto inkCentre = [&](int h) {
+        return (h - fm.height()) / 2 + fm.ascent() + (digits.top() + digits.bottom() + 1) / 2.0;
+    };
+    const ScaleColumnLayout scale =
+        LayOutScaleColumns(plotHeight, layout.chart.top - layout.leftColumn.top, inkCentre);
+    for (size_t i = 0; i < 9; ++i) a.grid[i]->setGeometry(m.left, scale.gridTops[i], plotWidth, 1);
+    for (size_t p = 0; p < 3; ++p)
+        for (size_t s = 0; s < 11; ++s)
+            a.scale[p][s]->setGeometry(kLabelLefts[p], scale.labelTops[s], 36,
+                                       scale.labelHeights[s]);
+}
+
 QRect ChartPictureRect() {
-    const QRect panel = QRect(0, 0, kPanelWidth, kPanelHeight).adjusted(3, 0, -3, -3);
+    const QRect panel =
+        QRect(0, 0, kDesignedPanelWidth, kDesignedPanelHeight).adjusted(3, 0, -3, -3);
     return panel.intersected(QRect(0, 92, panel.right() + 1, panel.bottom() + 1 - 92));
 }
 

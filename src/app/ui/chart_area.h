@@ -10,6 +10,8 @@
 #include <QString>
 #include <array>
 
+#include "app/window_layout.h"
+
 class QFrame;
 class QLabel;
 class QToolButton;
@@ -37,6 +39,10 @@ QFrame* MakeMainPanel(QWidget* parent);
 
 // The area's widgets as children of `panel`, above what it holds already.
 ChartArea BuildChartArea(QFrame* panel);
+
+// Puts the chart, its grid lines and scale labels and the two side columns
+// where `layout` has them; the designed layout gives the designed places.
+void PlaceChartArea(ChartArea& area, const MainPanelLayout& layout);
 
 // The part of the main panel a picture shows: below the menu, without the
 // panel's frame and the pixel beside it (a PDF viewer would show it as a

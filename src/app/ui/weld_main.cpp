@@ -66,8 +66,9 @@ TFormWeldMain::TFormWeldMain(WeldMainOptions options, QWidget* parent)
     setObjectName("FormWeldMain");
     setWindowIcon(AppIcon());
     setFont(GothicFont(19, true));
-    resize(951, 663);
-    setMinimumSize(200, 150);
+    // The designed size is the smallest: the window only grows from it.
+    resize(kDesignedClientWidth, kDesignedClientHeight);
+    setMinimumSize(kDesignedClientWidth, kDesignedClientHeight);
     setAcceptDrops(true);  // a folder or a wave file dropped anywhere on the window
     BuildComponents();
     FormCreate(options.failOwnedObjects);
@@ -88,19 +89,26 @@ void TFormWeldMain::BuildComponents() {
     PnlBase_ = MakeMainPanel(this);
     PnlBase_->installEventFilter(this);
 
-    ImgLogoKORVEN_ = Make<PictureBox>(PnlBase_, "ImgLogoKORVEN", 726, 16, 145, 66);
+    const MainPanelLayout layout = LayOutMainPanel(kDesignedClientWidth, kDesignedClientHeight);
+    const Box& logo = layout.logo;
+    ImgLogoKORVEN_ =
+        Make<PictureBox>(PnlBase_, "ImgLogoKORVEN", logo.left, logo.top, logo.width, logo.height);
     ImgLogoKORVEN_->SetPicture(LogoPicture());
 
-    PnlBaseSub_ = MakePanel(PnlBase_, "PnlBaseSub", 6, 98, 939, 511);
+    const Box& sub = layout.sub;
+    PnlBaseSub_ = MakePanel(PnlBase_, "PnlBaseSub", sub.left, sub.top, sub.width, sub.height);
 
-    GrpBoxMenu_ = Make<QGroupBox>(PnlBase_, "GrpBoxMenu", 21, 7, 684, 82);
+    const Box& menu = layout.menu;
+    GrpBoxMenu_ =
+        Make<QGroupBox>(PnlBase_, "GrpBoxMenu", menu.left, menu.top, menu.width, menu.height);
     GrpBoxMenu_->setFont(GothicFont(19, true));
     BtnOpen_ = Make<QPushButton>(GrpBoxMenu_, "BtnOpen", 30, 25, 150, 40);
     BtnDisp_ = Make<QPushButton>(GrpBoxMenu_, "BtnDisp", 230, 25, 227, 40);
     BtnExit_ = Make<QPushButton>(GrpBoxMenu_, "BtnExit", 508, 25, 150, 40);
 
     // The chart, its scale columns, toggles and titles, as a picture has them.
-    const ChartArea area = BuildChartArea(PnlBase_);
+    area_ = BuildChartArea(PnlBase_);
+    const ChartArea& area = area_;
     ChtWave_ = area.chart;
     ShpAxisHor_ = area.grid;
     PnlBaseLelfAxisHor_ = area.left;
@@ -289,11 +297,21 @@ void TFormWeldMain::FormResize() {
     const WindowState state = isMinimized()   ? WindowState::Minimized
                               : isMaximized() ? WindowState::Maximized
                                               : WindowState::Normal;
+    if (state != WindowState::Minimized) PlaceParts(LayOutMainPanel(width(), height()));
     const QRect outer = frameGeometry();
-    if (auto pos = PnlBasePositionAfterResize(state, FirstResize, outer.width(), outer.height(),
-                                              PnlBase_->width(), PnlBase_->height()))
+    if (auto pos = PanelPositionAfterResize(state, FirstResize, outer.width(), outer.height(),
+                                            LayOutMainPanel(width(), height())))
         PnlBase_->move(pos->left, pos->top);
     StsBarWave_->SetPanelWidth(0, StatusPanel0Width(StsBarWave_->width()));
+}
+
+void TFormWeldMain::PlaceParts(const MainPanelLayout& layout) {
+    const auto rect = [](const Box& b) { return QRect(b.left, b.top, b.width, b.height); };
+    PnlBase_->resize(layout.panel.width, layout.panel.height);
+    GrpBoxMenu_->setGeometry(rect(layout.menu));
+    ImgLogoKORVEN_->setGeometry(rect(layout.logo));
+    PnlBaseSub_->setGeometry(rect(layout.sub));
+    PlaceChartArea(area_, layout);
 }
 
 bool TFormWeldMain::eventFilter(QObject* watched, QEvent* event) {

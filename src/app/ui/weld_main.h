@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "analysis/metrics.h"
+#include "app/ui/chart_area.h"
 #include "app/viewer_keys.h"
 #include "common/ui/save_file.h"
 #include "display/chart_gestures.h"
@@ -222,6 +223,8 @@ class TFormWeldMain : public QWidget {
     void FormCreate(bool failOwnedObjects);
     void BuildComponents();
     void BuildSideColumn();
+    // The panel's parts where `layout` has them, for the window's size.
+    void PlaceParts(const MainPanelLayout& layout);
     void Connect();
     // Runs a session action that may read files: the controls rest meanwhile
     // and trace 3's points are lent out to be filled beside. Then draws it.
@@ -263,6 +266,7 @@ class TFormWeldMain : public QWidget {
     StatusBar* StsBarWave_;
     QTimer* TimToolTip_;
     MetricsPanel* PnlMetrics_;
+    ChartArea area_;
 
     // State of the window's own.
     std::unique_ptr<WeldCommon> Common_;

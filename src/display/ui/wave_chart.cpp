@@ -9,6 +9,7 @@
 #include "common/prefault.h"
 #include "common/ui/fonts.h"
 #include "display/cursor_labels.h"
+#include "display/plot_layout.h"
 #include "display/readout.h"
 
 namespace vx {
@@ -314,7 +315,11 @@ int WaveChart::TimeTickRoom(double lo, double hi) const {
     const int widest = std::max(fm.horizontalAdvance(QString::number(std::floor(lo), 'f', 0)),
                                 fm.horizontalAdvance(QString::number(std::ceil(hi), 'f', 0)));
     // Half a caption's width between two captions, at least 16 px.
-    return std::clamp(kPlotWidth / std::max(1, widest + std::max(16, widest / 2)), 2, 10);
+    // A chart smaller than designed counts as designed: the captions of a
+    // picture and of the window are those of the designed plot.
+    const PlotMargins m = PlotMarginsFor(width(), height());
+    const int plotWidth = std::max(kPlotWidth, width() - m.left - m.right);
+    return std::clamp(plotWidth / std::max(1, widest + std::max(16, widest / 2)), 2, 10);
 }
 
 void WaveChart::Carry(const Gesture& g) {
@@ -449,9 +454,8 @@ QRect WaveChart::PlotRect() const { return plot_->axisRect()->rect(); }
 void WaveChart::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     plot_->setGeometry(rect());
-    const int right = std::max(0, width() - kPlotLeft - kPlotWidth);
-    const int bottom = std::max(0, height() - kPlotTop - kPlotHeight);
-    plot_->axisRect()->setMargins(QMargins(kPlotLeft, kPlotTop, right, bottom));
+    const PlotMargins m = PlotMarginsFor(width(), height());
+    plot_->axisRect()->setMargins(QMargins(m.left, m.top, m.right, m.bottom));
 }
 
 void WaveChart::SetHint(const QString& hint) {

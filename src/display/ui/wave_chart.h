@@ -89,6 +89,7 @@ class ChartSeries {
 class WaveChart : public QWidget {
     Q_OBJECT
   public:
+    // The plot of the designed chart; a larger chart grows it (PlotMarginsFor).
     static constexpr int kPlotLeft = 84, kPlotTop = 28, kPlotWidth = 533, kPlotHeight = 448;
     static constexpr int kHintPauseMs = 300, kHintHideMs = 3000;
 
