@@ -185,6 +185,7 @@ constexpr Entry kTexts[] = {
     Entry{906, "%1 を読めません。%2 を表示しています"},
     Entry{1906, "%1 cannot be read; %2 is shown"},
     Entry{907, "%1 を読めません"},        Entry{1907, "%1 cannot be read"},
+    Entry{908, "溶接ごとに全体を表示"},   Entry{1908, "Fit each weld"},
     Entry{955, "グラフ表示に失敗しました。"}, Entry{1955, "Failed indicate the graph. "},
     Entry{957, "スケール最大値には、最小値より大きな数値を\r\n入力して下さい。"},
     Entry{1957, "Input bigger value than minimum value to the \r\nscale maximum value."},

@@ -112,6 +112,8 @@ enum TextId : int {
     // The selected file could not be drawn: its name (%1) and the drawn one's (%2).
     kTextNotReadShowing = 906,
     kTextNotRead = 907,
+    // The display-settings dialog's choice to show each weld whole.
+    kTextFitEachWeld = 908,
     // Quantity names as the Japanese headers write them; 856..861 are the
     // same six with the languages swapped.
     kTextCurrentSet = 850,

@@ -169,6 +169,7 @@ SessionChange ViewerSession::TakeWave(LoadedWave wave) {
     axes_ = wave_.axes;
     axisSetup_ = wave_.axisSetup;
     view_.SetHome(axes_.time);
+    if (fitOnLoad_) FitView();
     if (axisSetup_.timeRefused) c.messages.push_back(kTextGraphFailed);
 
     // A long file's figures are made on the other core while the window
@@ -254,13 +255,15 @@ SessionChange ViewerSession::GoHome() {
     return ViewChange();
 }
 
-SessionChange ViewerSession::FitToWave() {
-    if (!wave_.loaded) return {};
+bool ViewerSession::FitView() {
+    if (!wave_.loaded) return false;
     const std::optional<TimeSpan> s = TimesSpanned(wave_.samples.t);
-    if (!s) return {};
+    if (!s) return false;
     view_.Fit(s->lo, s->hi);
-    return ViewChange();
+    return true;
 }
+
+SessionChange ViewerSession::FitToWave() { return FitView() ? ViewChange() : SessionChange{}; }
 
 SessionChange ViewerSession::ApplySettings(const WeldWaveSetting& setting,
                                            const std::array<int32_t, 10>& multiNo) {

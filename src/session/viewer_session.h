@@ -92,6 +92,10 @@ class ViewerSession {
     FileButtonState FileButtons() const { return FileButtonsFor(csvFileNo_, CsvFileCount()); }
 
     void SetDrawWork(DrawWork work) { draw_ = std::move(work); }
+    // Each weld drawn from now on is shown fitted to its samples, as
+    // FitToWave does; home stays the settings' time scale.
+    void SetFitOnLoad(bool fit) { fitOnLoad_ = fit; }
+    bool FitOnLoad() const { return fitOnLoad_; }
 
     // ---- actions
     // Back to no folder, no weld: the settings given, axes set up for them.
@@ -139,6 +143,8 @@ class ViewerSession {
     SessionChange TakeWave(LoadedWave wave);
     SessionChange UpdateRange();
     SessionChange ViewChange();
+    // The view fitted to the drawn weld's samples; false when it has none.
+    bool FitView();
     void SwitchOverlayOff();
 
     std::string csvFolder_;
@@ -162,6 +168,7 @@ class ViewerSession {
 
     LineList lines_;  // scratch of the file reads
     DrawWork draw_;
+    bool fitOnLoad_ = false;
 };
 
 }  // namespace vx

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QTableView>
 #include <QThread>
@@ -169,6 +170,7 @@ void TFormFolderOverview::SetCaptions() {
 void TFormFolderOverview::SetFolder(OverviewJob job) {
     StopWorker();
     job_ = std::move(job);
+    FitFileColumn();
     model_->Clear();
     state_ = State::Idle;
     auto title = QString::fromStdString(common_.LoadTextUtf8(kTextOverviewTitle));
@@ -178,6 +180,41 @@ void TFormFolderOverview::SetFolder(OverviewJob job) {
     if (isVisible()) StartFill();
     UpdateTrend();
     UpdateStatus();
+}
+
+void TFormFolderOverview::FitFileColumn() {
+    const QFontMetrics cell(TblOverview->font());
+    int widest = 0;
+    for (const std::string& name : job_.names)
+        widest = std::max(widest, cell.horizontalAdvance(FromNativePath(name)));
+    if (widest + 14 > TblOverview->columnWidth(kColFile))
+        TblOverview->setColumnWidth(kColFile, widest + 14);
+}
+
+WindowPlace TFormFolderOverview::Place() const {
+    const QRect g = isMaximized() ? normalGeometry() : geometry();
+    return WindowPlace{g.x(), g.y(), g.width(), g.height(), isMaximized()};
+}
+
+void TFormFolderOverview::SetPlace(const WindowPlace& place) {
+    const QRect screen = this->screen()->availableGeometry();
+    const WindowPlace p =
+        ClipToScreen(place, {screen.x(), screen.y(), screen.width(), screen.height()},
+                     minimumSizeHint().width(), minimumSizeHint().height());
+    setGeometry(p.x, p.y, p.width, p.height);
+    if (p.maximized) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+std::vector<int> TFormFolderOverview::ColumnWidths() const {
+    std::vector<int> widths;
+    for (int c = 0; c < kOverviewColumns; ++c) widths.push_back(TblOverview->columnWidth(c));
+    return widths;
+}
+
+void TFormFolderOverview::SetColumnWidths(const std::vector<int>& widths) {
+    for (int c = 0; c < kOverviewColumns && c < static_cast<int>(widths.size()); ++c)
+        TblOverview->setColumnWidth(c, widths[static_cast<size_t>(c)]);
+    FitFileColumn();
 }
 
 void TFormFolderOverview::showEvent(QShowEvent* e) {

@@ -11,9 +11,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "analysis/overview_fill.h"
 #include "common/ui/save_file.h"
+#include "settings/view_settings.h"
 
 class QComboBox;
 class QLabel;
@@ -47,6 +49,15 @@ class TFormFolderOverview : public QWidget {
     // The measuring thread has not ended yet (it may run on briefly after
     // Cancel, until the file in hand is done).
     bool WorkerRunning() const;
+
+    // Where the window is on the desktop and how wide its columns are, as
+    // section VIEW keeps them; a place is clipped to the screen.
+    WindowPlace Place() const;
+    void SetPlace(const WindowPlace& place);
+    std::vector<int> ColumnWidths() const;
+    // Widths for the first columns; the file column stays wide enough for
+    // the folder's names.
+    void SetColumnWidths(const std::vector<int>& widths);
 
     OverviewModel* Model() const { return model_; }
     OverviewProxy* Proxy() const { return proxy_; }
@@ -93,6 +104,8 @@ class TFormFolderOverview : public QWidget {
     void UpdateSelection();
     void ShowRowOf(int number);
     int TrendColumn() const;
+    // Widens the file column to the longest name of the folder.
+    void FitFileColumn();
 
     const WeldCommon& common_;
     std::string settingsPath_;

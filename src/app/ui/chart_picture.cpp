@@ -68,7 +68,7 @@ void ChartPicture::Show(const PictureScene& s) {
     chart.RightAxis() = s.right;
     const TimeSpan r = s.view.Range();
     chart.BottomAxis() = s.view.Axis(chart.TimeTickRoom(r.lo, r.hi));
-    chart.ApplyAxes(s.view.Zoomed());
+    chart.ApplyAxes();
     for (int p = 0; p < 3; ++p) {
         for (int k = 0; k < 11; ++k)
             area_.scale[p][k]->setText(QString::fromStdString(s.labels[p][k]));

@@ -20,8 +20,10 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QUrl>
+#include <cstdio>
 
 #include "analysis/analysis_settings.h"
+#include "analysis/ui/folder_overview.h"
 #include "analysis/ui/metrics_panel.h"
 #include "app/ui/chart_area.h"
 #include "app/ui/pictures.h"
@@ -38,6 +40,7 @@
 #include "settings/settings_file.h"
 #include "settings/settings_location.h"
 #include "settings/ui/weld_wave_set.h"
+#include "settings/view_settings.h"
 #include "wavefile/wave_csv.h"
 #include "wavefile/wave_tables.h"
 
@@ -228,7 +231,8 @@ void TFormWeldMain::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (!shownOnce_ && created_) {
         shownOnce_ = true;
-        CenterOnScreen(this);
+        if (!RestorePlace()) CenterOnScreen(this);
+        shownPlace_ = CurrentPlace();
         Guarded([this] { FormShow(); });
         // The platform sized the window before it was shown; this is the
         // first resize that FormShow's flag waits for.
@@ -263,6 +267,7 @@ void TFormWeldMain::InitView() {
     WeldWaveSetting setting = session_.WaveSetting();
     setting.Multi.Enabled = false;
     vx::LoadWaveSetting(settingsPath_, setting);
+    session_.SetFitOnLoad(view_.fitOnLoad.value_or(false));
     Show(session_.Reset(setting, LoadAnalysisParams(settingsPath_)));
 }
 
@@ -351,7 +356,44 @@ void TFormWeldMain::closeEvent(QCloseEvent* e) {
         e->ignore();
         return;
     }
+    if (shownOnce_ && created_) SavePlaces();
     QWidget::closeEvent(e);
+}
+
+bool TFormWeldMain::RestorePlace() {
+    view_ = LoadViewSettings(settingsPath_);
+    if (!view_.main) return false;
+    const QRect screen = this->screen()->availableGeometry();
+    const WindowPlace p =
+        ClipToScreen(*view_.main, {screen.x(), screen.y(), screen.width(), screen.height()},
+                     minimumWidth(), minimumHeight());
+    setGeometry(p.x, p.y, p.width, p.height);
+    if (p.maximized) setWindowState(windowState() | Qt::WindowMaximized);
+    return true;
+}
+
+WindowPlace TFormWeldMain::CurrentPlace() const {
+    const QRect g = isMaximized() ? normalGeometry() : geometry();
+    return WindowPlace{g.x(), g.y(), g.width(), g.height(), isMaximized()};
+}
+
+void TFormWeldMain::SavePlaces() {
+    ViewSettings v = view_;
+    // A window left where it first came up needs no place of its own: a run
+    // that changed nothing writes nothing.
+    if (view_.main || CurrentPlace() != shownPlace_) v.main = CurrentPlace();
+    if (overview_) {
+        v.overview = overview_->Place();
+        v.overviewColumns = overview_->ColumnWidths();
+    }
+    if (v == view_) return;
+    try {
+        SaveViewSettings(settingsPath_, v);
+        view_ = v;
+    } catch (const std::exception& e) {
+        // On the way out there is no one to ask: the file keeps its old places.
+        std::fprintf(stderr, "varmonix: %s\n", e.what());
+    }
 }
 
 void TFormWeldMain::SuspendChart() {

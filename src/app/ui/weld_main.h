@@ -21,6 +21,7 @@
 #include "display/time_view.h"
 #include "display/ui/wave_chart.h"
 #include "session/viewer_session.h"
+#include "settings/view_settings.h"
 #include "settings/weld_wave_setting.h"
 
 class QComboBox;
@@ -225,6 +226,13 @@ class TFormWeldMain : public QWidget {
     void BuildSideColumn();
     // The panel's parts where `layout` has them, for the window's size.
     void PlaceParts(const MainPanelLayout& layout);
+    // The window where it was left (section VIEW); false when the settings
+    // file has no place for it.
+    bool RestorePlace();
+    // Where the window and the overview are left, into section VIEW, when it
+    // differs from what was read.
+    void SavePlaces();
+    WindowPlace CurrentPlace() const;
     void Connect();
     // Runs a session action that may read files: the controls rest meanwhile
     // and trace 3's points are lent out to be filled beside. Then draws it.
@@ -287,6 +295,8 @@ class TFormWeldMain : public QWidget {
     FolderChooser chooser_;
     SavePathChooser savePathChooser_;
     std::optional<int> language_;
+    ViewSettings view_;       // section VIEW as read at the first show, and saved since
+    WindowPlace shownPlace_;  // where the window first came up
     QPoint dragOffset_;
     bool dragging_ = false;
     QMenu* exportMenu_ = nullptr;

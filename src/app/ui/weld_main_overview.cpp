@@ -13,6 +13,8 @@ void TFormWeldMain::BtnOverviewClick() {
     if (Busy()) return;  // it would measure a folder that is being replaced
     if (!overview_) {
         overview_ = new TFormFolderOverview(*Common_, settingsPath_, this);
+        if (view_.overview) overview_->SetPlace(*view_.overview);
+        if (!view_.overviewColumns.empty()) overview_->SetColumnWidths(view_.overviewColumns);
         connect(overview_, &TFormFolderOverview::WeldChosen, this,
                 GuardedSlot([this](int n) { ShowWeld(n); }));
         SyncOverview();

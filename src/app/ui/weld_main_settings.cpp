@@ -14,6 +14,7 @@
 #include "display/ui/wave_chart.h"
 #include "settings/settings_file.h"
 #include "settings/ui/weld_wave_set.h"
+#include "settings/view_settings.h"
 #include "wavefile/overlay_file.h"
 #include "wavefile/wave_csv.h"
 
@@ -24,13 +25,22 @@ void TFormWeldMain::BtnDispClick() {
     WeldWaveSetting work = session_.WaveSetting();
     FormWeldWaveSet->SetWaveSetting(&work);
     FormWeldWaveSet->FileCount = session_.CsvFileCount();
+    FormWeldWaveSet->ChkBoxFitOnLoad->setChecked(session_.FitOnLoad());
     const int result = FormWeldWaveSet->ShowModal();
     FormWeldWaveSet->SetWaveSetting(nullptr);
     if (result != 1) return;
 
     SuspendChart();
+    const bool fit = FormWeldWaveSet->ChkBoxFitOnLoad->isChecked();
+    session_.SetFitOnLoad(fit);
     try {
         vx::SaveWaveSetting(settingsPath_, work);
+        if (fit != view_.fitOnLoad.value_or(false)) {
+            ViewSettings v;
+            v.fitOnLoad = fit;
+            SaveViewSettings(settingsPath_, v);
+            view_.fitOnLoad = fit;
+        }
     } catch (const std::exception& e) {
         // Report it, but still show the settings now in force: stopping here
         // would leave the chart suspended and the display out of step.

@@ -108,7 +108,7 @@ void TFormWeldMain::ShowTimeView() {
     const TimeView& view = session_.View();
     const TimeSpan r = view.Range();
     ChtWave_->BottomAxis() = view.Axis(ChtWave_->TimeTickRoom(r.lo, r.hi));
-    ChtWave_->ApplyAxes(view.Zoomed());
+    ChtWave_->ApplyAxes();
 }
 
 void TFormWeldMain::ShowTimeRange(double lo, double hi) { Show(session_.ShowRange({lo, hi})); }

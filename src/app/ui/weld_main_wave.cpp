@@ -1,12 +1,17 @@
 // The main window's wave work: drawing what the session holds (axes, the
 // drawn file, the file list and the figures), opening a data-log folder,
 // stepping through it and the cursor read-out.
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
+#include <algorithm>
+#include <filesystem>
 
 #include "analysis/analysis_settings.h"
 #include "analysis/ui/analysis_set.h"
@@ -69,7 +74,14 @@ void TFormWeldMain::RunLoad(const std::function<SessionChange()>& action) {
 
 void TFormWeldMain::Show(const SessionChange& c) {
     if (c.listChanged) ShowList();
-    if (c.selectionChanged) CmbBoxCsvFile_->setCurrentIndex(session_.CsvFileNo() - 1);
+    if (c.selectionChanged) {
+        CmbBoxCsvFile_->setCurrentIndex(session_.CsvFileNo() - 1);
+        const std::string name = session_.SelectedFileName();
+        CmbBoxCsvFile_->setToolTip(
+            name.empty()
+                ? QString()
+                : FromNativePath((std::filesystem::path(session_.CsvFolder()) / name).string()));
+    }
     if (c.axesChanged) ShowAxes();
     if (c.viewChanged) ShowTimeView();
     if (c.waveChanged) ShowWave();
@@ -111,8 +123,17 @@ void TFormWeldMain::ShowWave() {
 
 void TFormWeldMain::ShowList() {
     CmbBoxCsvFile_->clear();
-    for (const std::string& name : session_.CsvFileList())
-        CmbBoxCsvFile_->addItem(FromNativePath(name));
+    // The list drops down as wide as its longest name; the box keeps its width.
+    const QFontMetrics fm(CmbBoxCsvFile_->font());
+    int widest = 0;
+    for (const std::string& name : session_.CsvFileList()) {
+        const QString text = FromNativePath(name);
+        widest = std::max(widest, fm.horizontalAdvance(text));
+        CmbBoxCsvFile_->addItem(text);
+    }
+    const int frame = CmbBoxCsvFile_->view()->frameWidth() * 2 +
+                      CmbBoxCsvFile_->view()->verticalScrollBar()->sizeHint().width() + 16;
+    CmbBoxCsvFile_->view()->setMinimumWidth(std::max(CmbBoxCsvFile_->width(), widest + frame));
     StsBarWave_->SetPanelText(0, FromNativePath(session_.CsvFolder()));
     SyncOverview();
 }

@@ -419,14 +419,17 @@ ChartSeries* WaveChart::Series(const QString& name) const {
     return nullptr;
 }
 
-void WaveChart::ApplyAxes(bool plainTimeLabels) {
+void WaveChart::ApplyAxes() {
     SetAxisRange(plot_->xAxis, bottom_);
-    if (plainTimeLabels) {
+    // Plain numbers at every zoom, never "1e+06": the places the step needs,
+    // or as many significant digits as a time can have for the chart's own
+    // steps.
+    if (bottom_.Increment() > 0) {
         plot_->xAxis->setNumberFormat("f");
         plot_->xAxis->setNumberPrecision(StepDecimals(bottom_.Increment()));
     } else {
-        plot_->xAxis->setNumberFormat("gbd");
-        plot_->xAxis->setNumberPrecision(6);
+        plot_->xAxis->setNumberFormat("g");
+        plot_->xAxis->setNumberPrecision(15);
     }
     SetAxisRange(plot_->yAxis, left_);
     SetAxisRange(plot_->yAxis2, right_);

@@ -103,10 +103,10 @@ class WaveChart : public QWidget {
     RangeAxis& BottomAxis() { return bottom_; }
     RangeAxis& LeftAxis() { return left_; }
     RangeAxis& RightAxis() { return right_; }
-    // Shows the axis models' current limits and increments. `plainTimeLabels`
-    // writes the time captions as plain decimals with the places the grid
-    // step needs (a zoom can show any stretch of 0..10,000,000 ms).
-    void ApplyAxes(bool plainTimeLabels = false);
+    // Shows the axis models' current limits and increments; the time
+    // captions are plain decimals with the places the grid step needs (a
+    // zoom can show any stretch of 0..10,000,000 ms, a shift-long file more).
+    void ApplyAxes();
     // How many time captions fit side by side for a range ending near `hi`.
     int TimeTickRoom(double lo, double hi) const;
     // Redraws the series after point changes (queued, coalesced).

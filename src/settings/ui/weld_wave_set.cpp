@@ -72,10 +72,12 @@ TFormWeldWaveSet::TFormWeldWaveSet(QWidget* parent)
     MakeScaleTab();
     MakeMultiTab();
 
+    // Left of the buttons, where the dialog has room for it.
+    ChkBoxFitOnLoad = Make<QCheckBox>(PnlBase, "ChkBoxFitOnLoad", 14, 216, 285, 20);
     BtnDisp = Make<QPushButton>(PnlBase, "BtnDisp", 305, 214, 99, 25);
     BtnCancel = Make<QPushButton>(PnlBase, "BtnCancel", 413, 214, 99, 25);
     BtnDisp->setDefault(true);
-    TabChain({PgCtrlDisp, BtnDisp, BtnCancel});
+    TabChain({PgCtrlDisp, ChkBoxFitOnLoad, BtnDisp, BtnCancel});
 
     ConnectHandlers();
     FormCreate();
@@ -311,6 +313,7 @@ void TFormWeldWaveSet::SetCaptions(const WeldCommon& common) {
     RadBtnSep->setText(text(kTextIndependentChoice));
     ChkBoxMulti->setText(text(kTextOverlayWaves));
     BtnDisp->setText(text(kTextOk));
+    ChkBoxFitOnLoad->setText(text(kTextFitEachWeld));
 }
 
 void TFormWeldWaveSet::ResetOverlayChoice() {

@@ -47,6 +47,7 @@ class TFormWeldWaveSet : public QDialog {
     QPushButton *BtnRecomCurrent, *BtnRecomVoltage, *BtnRecomWireSpeed, *BtnRecomTime;
     QFrame* PnlSep;
     QCheckBox* ChkBoxMulti;
+    QCheckBox* ChkBoxFitOnLoad;  // each weld shown fitted to its samples
     QGroupBox* GrpBoxMulti;
     QRadioButton *RadBtnRange, *RadBtnSep;
     QLineEdit *EdtRangeSta, *EdtRangeEnd, *EdtSep;
