@@ -255,10 +255,7 @@ SessionChange ViewerSession::GoHome() {
 }
 
 SessionChange ViewerSession::FitToWave() {
-    if (!wave_.loaded) return {};
-    const std::optional<TimeSpan> s = TimesSpanned(wave_.samples.t);
-    if (!s) return {};
-    view_.Fit(s->lo, s->hi);
+    if (!wave_.loaded || !view_.FitTimes(wave_.samples.t)) return {};
     return ViewChange();
 }
 
