@@ -49,6 +49,12 @@ PictureScene SceneOf(const LoadedWave& wave, const QString& fileName,
     return s;
 }
 
+PictureScene FittedSceneOf(const LoadedWave& wave, const QString& fileName) {
+    PictureScene s = SceneOf(wave, fileName);
+    s.view.FitTimes(wave.samples.t);
+    return s;
+}
+
 ChartPicture::ChartPicture() : panel_(MakeMainPanel(nullptr)) {
     panel_->setFont(GothicFont(19, true));  // as the window, whose panel inherits it
     area_ = BuildChartArea(panel_.get());

@@ -46,6 +46,9 @@ QString PictureFileName(const std::string& path);
 // limits allow.
 PictureScene SceneOf(const LoadedWave& wave, const QString& fileName,
                      std::optional<TimeSpan> range = std::nullopt);
+// The same with the time axis over the whole weld, its first to last sample,
+// as the window's fit does; at home for a wave without a time.
+PictureScene FittedSceneOf(const LoadedWave& wave, const QString& fileName);
 
 class ChartPicture {
   public:

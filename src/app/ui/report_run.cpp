@@ -316,7 +316,8 @@ void ReportWriter::ChartOf(size_t i, const QRect& area, bool drawn) {
         if (const std::shared_ptr<const LoadedWave> wave = WaveOf(i)) {
             shown = true;
             SayDrawingMessages(*wave, settingsPath_, err_);
-            picture_->Show(SceneOf(*wave, PictureFileName(files_[i])));
+            // Each page shows its whole weld, whatever the settings' time scale.
+            picture_->Show(FittedSceneOf(*wave, PictureFileName(files_[i])));
             p.save();
             p.translate(area.topLeft());
             // The picture keeps its proportions; it sits at the top.
