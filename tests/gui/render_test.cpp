@@ -16,6 +16,7 @@
 #include "chart_driver.h"
 #include "common/atomic_file.h"
 #include "common/ui/qt_text.h"
+#include "common/ui/whole_text.h"
 #include "display/loaded_wave.h"
 #include "display/ui/wave_chart.h"
 #include "display_driver.h"
@@ -42,6 +43,15 @@ QByteArray LateArcWeld() {
         rows.push_back({double(t), arc ? 200.0 : 0.0, arc ? 25.0 : 0.0, arc ? 8.0 : 0.0});
     }
     return Row0File(rows);
+}
+
+// Pixels darker than the panel's grey: text.
+int InkIn(const QImage& image, QRect r) {
+    int ink = 0;
+    r = r.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) ink += qGray(image.pixel(x, y)) < 128;
+    return ink;
 }
 
 struct TracePixel {
@@ -311,6 +321,44 @@ class RenderTest : public QObject {
             Background(drawn, plot->axisRect()->rect().translated(plotAt).adjusted(2, 2, -2, -2));
         QVERIFY(ColorNear(QImage(fitted), at, current->Color(), background));
         QVERIFY(!ColorNear(QImage(home), at, current->Color(), background));
+    }
+
+    // A 36-character name goes on over a second line beside the chart, its
+    // end drawn and nothing beyond the column; a short one is drawn on one.
+    void aLongFileNameIsDrawnWhole() {
+        QTemporaryDir tmp;
+        const QString ini = WriteFile(tmp.path(), "Varmonix.ini", ZoomSettings().toUtf8());
+        const QString longName = "intel_good_weld_02-16-23-008_001.csv";
+        QCOMPARE(longName.size(), 36);
+        const QString shortFile = WriteFile(tmp.path(), "000001.csv", ConstantWeld());
+        const QString longFile = WriteFile(tmp.path(), longName, ConstantWeld());
+        const QString shortPng = tmp.filePath("short.png"), longPng = tmp.filePath("long.png");
+        QCOMPARE(RunProgram({"--render", shortPng, "--settings", ini, shortFile}), 0);
+        QCOMPARE(RunProgram({"--render", longPng, "--settings", ini, longFile}), 0);
+        const QImage shortImage(shortPng), longImage(longPng);
+
+        const QRect first = ChartPicture().FileNameLine();
+        const QFontMetrics metrics(FileListFont());
+        const WholeText name =
+            LayOutWhole(longName, FileListFont(), first.width(), 1000, FileListFont().pixelSize());
+        QCOMPARE(name.lines.size(), size_t{2});
+        QCOMPARE(name.lines[0] + name.lines[1], longName);
+        // Line i of the name, the first where a short name stands.
+        const int lineH = qRound(name.lineHeight);
+        const auto line = [&](int i) {
+            return QRect(first.left(), first.top() + (first.height() - lineH) / 2 + i * lineH,
+                         first.width(), lineH);
+        };
+        QVERIFY(InkIn(shortImage, line(0)) > 0);
+        QCOMPARE(InkIn(shortImage, line(1)), 0);
+        QVERIFY(InkIn(longImage, line(1)) > 0);
+        // The name's last character, where the font puts it on the second line.
+        const int end = first.left() + metrics.horizontalAdvance(name.lines[1]);
+        const int last = metrics.horizontalAdvance(longName.right(1));
+        QVERIFY(InkIn(longImage, QRect(end - last, line(1).top(), last, lineH)) > 0);
+        // Nothing right of the column or below the second line.
+        QCOMPARE(InkIn(longImage, QRect(first.right() + 1, first.top(), 100, 3 * lineH)), 0);
+        QCOMPARE(InkIn(longImage, line(2)), 0);
     }
 
     // A copy of the program without its window module, then with a library

@@ -73,8 +73,14 @@ class ChartPicture {
     // The area, for tests that look at what a picture is made of.
     const ChartArea& Area() const { return area_; }
 
+    // How wide the file name beside the chart may be; a longer one wraps.
+    static constexpr int kFileNameWidth = 220;
+    // Where the file name's first line stands in the picture at its natural size.
+    QRect FileNameLine() const;
+
   private:
     void PaintArea(QCPPainter& p);
+    void PaintFileName(QCPPainter& p);
 
     std::unique_ptr<QFrame> panel_;
     ChartArea area_;
