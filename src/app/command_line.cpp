@@ -118,6 +118,7 @@ struct Parser {
     CLI::Option* folderOption = nullptr;
     CLI::Option* sizeOption = nullptr;
     CLI::Option* timeOption = nullptr;
+    CLI::Option* fitOption = nullptr;
     // The options that belong to some modes only.
     std::vector<std::pair<CLI::Option*, std::vector<Mode>>> modeOptions;
     std::vector<const CLI::Option*> valueOptions;  // those that need a value
@@ -144,6 +145,7 @@ struct Parser {
         folderOption = Valued("--folder", folder);
         sizeOption = Valued("--size", size);
         timeOption = Valued("--time", time);
+        fitOption = app.add_flag("--fit", cl.fit)->disable_flag_override();
         modeOptions = {
             {settingsOption,
              {Mode::Viewer, Mode::Dump, Mode::Metrics, Mode::Render, Mode::Report, Mode::Teach,
@@ -158,6 +160,7 @@ struct Parser {
             {langOption, {Mode::Viewer}},
             {sizeOption, {Mode::Render}},
             {timeOption, {Mode::Render}},
+            {fitOption, {Mode::Render}},
         };
         app.add_option("PATH", positional);
     }
@@ -262,6 +265,8 @@ ErrorText TakeValues(const Parser& p, CommandLine& cl) {
     if (p.timeOption->count() > 0) {
         cl.timeRange = TimeRangeOf(p.time);
         if (!cl.timeRange) return "--time is MIN,MAX in ms with MIN < MAX, not " + p.time;
+        // Each says what the time axis shows; neither quietly wins.
+        if (cl.fit) return "--time and --fit cannot be combined";
     }
     return std::nullopt;
 }

@@ -42,6 +42,7 @@ struct CommandLine {
     std::string outPath;                       // Render: .png/.svg/.pdf; Report: .pdf; Teach: .csv
     std::optional<PictureSize> size;           // Render: --size; else the window's own
     std::optional<TimeRangeArg> timeRange;     // Render: --time; else the settings' scale
+    bool fit = false;                          // Render: --fit, the time axis over the whole weld
     std::optional<std::string> settingsPath;   // --settings INI; never empty when set
     bool summary = false;                      // --summary
     bool csv = false;                          // --format csv (else JSON lines)
@@ -60,7 +61,8 @@ inline constexpr char kUsageText[] =
     "       varmonix --dump [--settings INI] [--summary] [--] FILE...\n"
     "       varmonix --metrics [--settings INI] [--format jsonl|csv]\n"
     "                [--store FILE | --no-store] [--] PATH...\n"
-    "       varmonix --render OUT [--settings INI] [--size WxH] [--time MIN,MAX] FILE\n"
+    "       varmonix --render OUT [--settings INI] [--size WxH]\n"
+    "                [--time MIN,MAX | --fit] FILE\n"
     "       varmonix --report OUT [--settings INI] [--] PATH...\n"
     "       varmonix --teach OUT [--settings INI] [--] FILE...\n"
     "       varmonix --history [--settings INI] [--store FILE] [--from DATE]\n"
@@ -79,7 +81,10 @@ inline constexpr char kUsageText[] =
     "  --render OUT    no window: FILE drawn as the viewer draws it, with its scales,\n"
     "                  titles and units, to OUT (.png, .svg or .pdf)\n"
     "  --size WxH      --render: the picture fitted into W by H pixels\n"
-    "  --time MIN,MAX  --render: the time axis from MIN to MAX ms\n"
+    "  --time MIN,MAX  --render: the time axis from MIN to MAX ms (default: the\n"
+    "                  settings' time scale)\n"
+    "  --fit           --render: the time axis over the whole weld, its first to last\n"
+    "                  sample\n"
     "  --report OUT    no window: a PDF report of the welds of each PATH to OUT: a\n"
     "                  first page with their table and the trend of mean current,\n"
     "                  then one page per weld with its chart, figures and limits\n"

@@ -12,6 +12,13 @@ std::optional<TimeSpan> TimesSpanned(const std::vector<double>& t) {
     return TimeSpan{t[first], t[end - 1]};
 }
 
+bool TimeView::FitTimes(const std::vector<double>& sortedTimes) {
+    const std::optional<TimeSpan> s = TimesSpanned(sortedTimes);
+    if (!s) return false;
+    Fit(s->lo, s->hi);
+    return true;
+}
+
 TimeSpan TimeView::Range() const {
     if (zoom_) return *zoom_;
     return {home_.Minimum(), home_.Maximum()};

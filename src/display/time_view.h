@@ -37,6 +37,9 @@ class TimeView {
     void PanByShare(double share) { PanBy(share * Range().Width()); }
     void ZoomToBand(double a, double b) { zoom_ = BandTime(a, b, limits_); }
     void Fit(double first, double last) { zoom_ = FitTime(first, last, limits_); }
+    // Fits the first to the last finite time of `sortedTimes` (a wave's
+    // samples); false, and nothing changed, without one.
+    bool FitTimes(const std::vector<double>& sortedTimes);
 
     // The time axis to draw: home as set up, or the zoomed range with a grid
     // step that leaves room for at most `maxTicks` captions.

@@ -169,7 +169,7 @@ SessionChange ViewerSession::TakeWave(LoadedWave wave) {
     axes_ = wave_.axes;
     axisSetup_ = wave_.axisSetup;
     view_.SetHome(axes_.time);
-    if (fitOnLoad_) FitView();
+    if (fitOnLoad_) view_.FitTimes(wave_.samples.t);
     if (axisSetup_.timeRefused) c.messages.push_back(kTextGraphFailed);
 
     // A long file's figures are made on the other core while the window
@@ -255,15 +255,10 @@ SessionChange ViewerSession::GoHome() {
     return ViewChange();
 }
 
-bool ViewerSession::FitView() {
-    if (!wave_.loaded) return false;
-    const std::optional<TimeSpan> s = TimesSpanned(wave_.samples.t);
-    if (!s) return false;
-    view_.Fit(s->lo, s->hi);
-    return true;
+SessionChange ViewerSession::FitToWave() {
+    if (!wave_.loaded || !view_.FitTimes(wave_.samples.t)) return {};
+    return ViewChange();
 }
-
-SessionChange ViewerSession::FitToWave() { return FitView() ? ViewChange() : SessionChange{}; }
 
 SessionChange ViewerSession::ApplySettings(const WeldWaveSetting& setting,
                                            const std::array<int32_t, 10>& multiNo) {

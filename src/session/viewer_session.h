@@ -143,8 +143,6 @@ class ViewerSession {
     SessionChange TakeWave(LoadedWave wave);
     SessionChange UpdateRange();
     SessionChange ViewChange();
-    // The view fitted to the drawn weld's samples; false when it has none.
-    bool FitView();
     void SwitchOverlayOff();
 
     std::string csvFolder_;

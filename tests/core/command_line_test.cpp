@@ -224,6 +224,7 @@ TEST(CommandLine, RenderTakesOneFileAndItsPictureOptions) {
         std::string out = {};
         std::optional<PictureSize> size = std::nullopt;
         std::optional<TimeRangeArg> time = std::nullopt;
+        bool fit = false;
     } cases[] = {
         {{"--render", "w.png", "f.csv"}, "", "w.png"},
         {{"f.csv", "--render=W.SVG"}, "", "W.SVG"},
@@ -234,6 +235,12 @@ TEST(CommandLine, RenderTakesOneFileAndItsPictureOptions) {
          TimeRangeArg{100, 2500.5}},
         {{"--render", "w.png", "--time=-50,20", "f.csv"}, "", "w.png", {}, TimeRangeArg{-50, 20}},
         {{"--render", "w.png", "--settings", "my.ini", "f.csv"}, "", "w.png"},
+        {{"f.csv", "--fit", "--render", "w.png"}, "", "w.png", {}, {}, true},
+        {{"--render", "w.png", "--fit", "--time", "1,2", "f.csv"},
+         "--time and --fit cannot be combined"},
+        {{"--time", "1,2", "--render", "w.png", "f.csv", "--fit"},
+         "--time and --fit cannot be combined"},
+        {{"--fit", "f.csv"}, "--fit only goes with --render"},
         {{"--render", "w.jpg", "f.csv"}, "writes .png, .svg or .pdf, not w.jpg"},
         {{"--render", "w.png"}, "--render needs a FILE"},
         {{"--render", "w.png", "a.csv", "b.csv"}, "one FILE, not b.csv"},
@@ -266,6 +273,7 @@ TEST(CommandLine, RenderTakesOneFileAndItsPictureOptions) {
             EXPECT_EQ(cl.timeRange->min, c.time->min);
             EXPECT_EQ(cl.timeRange->max, c.time->max);
         }
+        EXPECT_EQ(cl.fit, c.fit);
     }
 }
 
@@ -282,6 +290,7 @@ TEST(CommandLine, ReportTakesPathsAndAPdf) {
         {{"--report", "r.pdf"}, "--report needs a PATH", {}},
         {{"log", "--report"}, "--report needs a value", {}},
         {{"--report", "r.pdf", "--time", "1,2", "log"}, "--time only goes with --render", {}},
+        {{"--report", "r.pdf", "--fit", "log"}, "--fit only goes with --render", {}},
         {{"--report", "r.pdf", "--format", "csv", "log"}, "--format only goes with --metrics", {}},
         {{"--report", "r.pdf", "--metrics", "log"}, "cannot be combined", {}},
     };
@@ -394,7 +403,8 @@ TEST(CommandLine, AnswersOfTheModesThatOnlyPrint) {
         "       varmonix --dump [--settings INI] [--summary] [--] FILE...\n"
         "       varmonix --metrics [--settings INI] [--format jsonl|csv]\n"
         "                [--store FILE | --no-store] [--] PATH...\n"
-        "       varmonix --render OUT [--settings INI] [--size WxH] [--time MIN,MAX] FILE\n"
+        "       varmonix --render OUT [--settings INI] [--size WxH]\n"
+        "                [--time MIN,MAX | --fit] FILE\n"
         "       varmonix --report OUT [--settings INI] [--] PATH...\n"
         "       varmonix --teach OUT [--settings INI] [--] FILE...\n"
         "       varmonix --history [--settings INI] [--store FILE] [--from DATE]\n"

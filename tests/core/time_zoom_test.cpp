@@ -165,5 +165,19 @@ TEST(TimesSpanned, FirstToLastFiniteTime) {
     EXPECT_FALSE(TimesSpanned({kNaN, kNaN}));
 }
 
+TEST(TimeView, FitTimesShowsTheWholeWaveOrKeepsTheView) {
+    TimeView v;
+    v.SetHome(RangeAxis(0, 10000, 1000));
+    // A 26 s weld, beyond the home range: first to last sample, 2 % each side.
+    EXPECT_TRUE(v.FitTimes({-kInf, 0, 13000, 26000, kNaN}));
+    EXPECT_EQ(v.Range(), (TimeSpan{0, 27040}));  // -520 .. 26520 slides in at 0
+    EXPECT_TRUE(v.FitTimes({5000, 30000}));
+    EXPECT_EQ(v.Range(), (TimeSpan{4500, 30500}));
+    // Without a finite time the view stays as it was.
+    EXPECT_FALSE(v.FitTimes({}));
+    EXPECT_FALSE(v.FitTimes({kNaN}));
+    EXPECT_EQ(v.Range(), (TimeSpan{4500, 30500}));
+}
+
 }  // namespace
 }  // namespace vx

@@ -5,17 +5,23 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <map>
 
+#include "app/ui/chart_area.h"
+#include "app/ui/chart_picture.h"
 #include "app/ui/window_picture.h"
 #include "chart_driver.h"
 #include "common/atomic_file.h"
 #include "common/ui/qt_text.h"
+#include "common/ui/whole_text.h"
+#include "display/loaded_wave.h"
 #include "display/ui/wave_chart.h"
 #include "display_driver.h"
 #include "program_driver.h"
+#include "settings/settings_file.h"
 
 namespace vx::test {
 
@@ -26,6 +32,26 @@ QByteArray ConstantWeld() {
     std::vector<std::array<double, 4>> rows;
     for (int i = 0; i <= 500; ++i) rows.push_back({10.0 * i, 200.0, 25.0, 8.0});
     return Row0File(rows);
+}
+
+// 30 s of samples whose arc, 200 A, burns from 15 to 28 s: beyond a time
+// scale of 0..10 s.
+QByteArray LateArcWeld() {
+    std::vector<std::array<double, 4>> rows;
+    for (int t = 0; t <= 30000; t += 10) {
+        const bool arc = t >= 15000 && t <= 28000;
+        rows.push_back({double(t), arc ? 200.0 : 0.0, arc ? 25.0 : 0.0, arc ? 8.0 : 0.0});
+    }
+    return Row0File(rows);
+}
+
+// Pixels darker than the panel's grey: text.
+int InkIn(const QImage& image, QRect r) {
+    int ink = 0;
+    r = r.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) ink += qGray(image.pixel(x, y)) < 128;
+    return ink;
 }
 
 struct TracePixel {
@@ -241,6 +267,11 @@ class RenderTest : public QObject {
              2,
              c.f.tempPath("h.png"),
              "--size is WxH"},
+            {{"--render", c.f.tempPath("i.png"), "--fit", "--time", "0,5000", c.file},
+             2,
+             c.f.tempPath("i.png"),
+             "--time and --fit cannot be combined"},
+            {{"--render", c.f.tempPath("j.png"), "--fit", c.file}, 0, c.f.tempPath("j.png"), ""},
         };
         for (const auto& k : cases) {
             QByteArray err;
@@ -249,6 +280,85 @@ class RenderTest : public QObject {
             QCOMPARE(QFile::exists(k.out), k.status == 0);
         }
         QVERIFY(ReadAll(c.f.tempPath("b.pdf")).startsWith("%PDF"));
+    }
+
+    // The arc lies beyond the settings' 0..10 s: --fit draws the weld from
+    // its first to its last sample, where the settings' scale shows no arc.
+    void fitDrawsTheWholeWeld() {
+        QTemporaryDir tmp;
+        const QString ini = WriteFile(tmp.path(), "Varmonix.ini", ZoomSettings().toUtf8());
+        const QString file = WriteFile(tmp.path(), "late.csv", LateArcWeld());
+        const QString fitted = tmp.filePath("fit.png"), home = tmp.filePath("home.png");
+        QByteArray err;
+        QCOMPARE(RunProgram({"--render", fitted, "--fit", "--settings", ini, file}, &err), 0);
+        QVERIFY2(!err.contains("varmonix:"), err.constData());
+        QCOMPARE(RunProgram({"--render", home, "--settings", ini, file}), 0);
+
+        WeldWaveSetting setting;
+        LoadWaveSetting(ToNativePath(ini), setting);
+        LineList lines;
+        const LoadedWave wave = LoadWave(ToNativePath(file), setting, InitialAxes(setting), lines);
+        QVERIFY(wave.loaded);
+        ChartPicture picture;
+        picture.Show(FittedSceneOf(wave, PictureFileName(ToNativePath(file))));
+        const QImage drawn = picture.Image();
+        QCOMPARE(QImage(fitted).convertToFormat(QImage::Format_RGB32),
+                 drawn.convertToFormat(QImage::Format_RGB32));
+        // First to last sample and the fit's margin, slid in at 0.
+        QCustomPlot* plot = picture.Area().chart->Plot();
+        QCOMPARE(plot->xAxis->range().lower, 0.0);
+        QCOMPARE(plot->xAxis->range().upper, 31200.0);
+
+        // The current at 20 s: drawn in the fitted picture; the same pixel
+        // is at 6.4 s in the settings' scale, before the arc.
+        ChartSeries* current = picture.Area().chart->Series("Series001");
+        QCPAxis* y = current->OnRightAxis() ? plot->yAxis2 : plot->yAxis;
+        const QPoint plotAt =
+            plot->mapTo(picture.Area().panel, QPoint(0, 0)) - ChartPictureRect().topLeft();
+        const QPoint at =
+            plotAt + QPoint(qRound(plot->xAxis->coordToPixel(20000)), qRound(y->coordToPixel(200)));
+        const QColor background =
+            Background(drawn, plot->axisRect()->rect().translated(plotAt).adjusted(2, 2, -2, -2));
+        QVERIFY(ColorNear(QImage(fitted), at, current->Color(), background));
+        QVERIFY(!ColorNear(QImage(home), at, current->Color(), background));
+    }
+
+    // A 36-character name goes on over a second line beside the chart, its
+    // end drawn and nothing beyond the column; a short one is drawn on one.
+    void aLongFileNameIsDrawnWhole() {
+        QTemporaryDir tmp;
+        const QString ini = WriteFile(tmp.path(), "Varmonix.ini", ZoomSettings().toUtf8());
+        const QString longName = "intel_good_weld_02-16-23-008_001.csv";
+        QCOMPARE(longName.size(), 36);
+        const QString shortFile = WriteFile(tmp.path(), "000001.csv", ConstantWeld());
+        const QString longFile = WriteFile(tmp.path(), longName, ConstantWeld());
+        const QString shortPng = tmp.filePath("short.png"), longPng = tmp.filePath("long.png");
+        QCOMPARE(RunProgram({"--render", shortPng, "--settings", ini, shortFile}), 0);
+        QCOMPARE(RunProgram({"--render", longPng, "--settings", ini, longFile}), 0);
+        const QImage shortImage(shortPng), longImage(longPng);
+
+        const QRect first = ChartPicture().FileNameLine();
+        const QFontMetrics metrics(FileListFont());
+        const WholeText name =
+            LayOutWhole(longName, FileListFont(), first.width(), 1000, FileListFont().pixelSize());
+        QCOMPARE(name.lines.size(), size_t{2});
+        QCOMPARE(name.lines[0] + name.lines[1], longName);
+        // Line i of the name, the first where a short name stands.
+        const int lineH = qRound(name.lineHeight);
+        const auto line = [&](int i) {
+            return QRect(first.left(), first.top() + (first.height() - lineH) / 2 + i * lineH,
+                         first.width(), lineH);
+        };
+        QVERIFY(InkIn(shortImage, line(0)) > 0);
+        QCOMPARE(InkIn(shortImage, line(1)), 0);
+        QVERIFY(InkIn(longImage, line(1)) > 0);
+        // The name's last character, where the font puts it on the second line.
+        const int end = first.left() + metrics.horizontalAdvance(name.lines[1]);
+        const int last = metrics.horizontalAdvance(longName.right(1));
+        QVERIFY(InkIn(longImage, QRect(end - last, line(1).top(), last, lineH)) > 0);
+        // Nothing right of the column or below the second line.
+        QCOMPARE(InkIn(longImage, QRect(first.right() + 1, first.top(), 100, 3 * lineH)), 0);
+        QCOMPARE(InkIn(longImage, line(2)), 0);
     }
 
     // A copy of the program without its window module, then with a library

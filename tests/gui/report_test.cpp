@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 
 #include "display_driver.h"
 #include "gui_test.h"
@@ -29,6 +30,29 @@ struct ReportFolder {
     QString path(const QString& name) const { return tmp.filePath(name); }
 };
 
+// A weld of `seconds` at 200 A, 25 V and 8 m/min, 20 ms apart, its arc from
+// 0.3 s to 0.3 s before its end.
+QByteArray LongWeld(int seconds) {
+    std::vector<std::array<double, 4>> rows;
+    for (int t = 0; t <= seconds * 1000; t += 20) {
+        const bool arc = t >= 300 && t <= seconds * 1000 - 300;
+        rows.push_back({double(t), arc ? 200.0 : 0.0, arc ? 25.0 : 0.0, arc ? 8.0 : 0.0});
+    }
+    return Row0File(rows);
+}
+
+// The largest whole number among a page's texts: on a weld page, the time
+// axis' last caption in ms (the scales end at hundreds).
+long LargestNumber(const QStringList& runs) {
+    long largest = -1;
+    for (const QString& r : runs) {
+        bool number = false;
+        const long v = r.toLong(&number);
+        if (number) largest = std::max(largest, v);
+    }
+    return largest;
+}
+
 }  // namespace
 
 class ReportTest : public QObject {
@@ -47,6 +71,46 @@ class ReportTest : public QObject {
         // A4 landscape.
         QVERIFY(pdf.contains("/MediaBox [0 0 841.") || pdf.contains("/MediaBox [0 0 842"));
         QVERIFY(QDir(f.path("")).entryList({".*", "*"}, QDir::Files | QDir::Hidden).size() == 3);
+    }
+
+    // Welds longer than the settings' 0..10 s, two of them with 36-character
+    // names: each page's time axis spans its whole weld, and the table shows
+    // the names uncut.
+    void weldPagesShowTheWholeWeldAndTheTableWholeNames() {
+        QTemporaryDir tmp;
+        const QString dir = tmp.filePath("log");
+        QDir().mkpath(dir);
+        const QString ini = WriteFile(tmp.path(), "Varmonix.ini", "[SCALE]\r\nTIME=0,10000\r\n");
+        const struct {
+            QString name;
+            int seconds;
+        } welds[] = {
+            {"000001.csv", 26},
+            {"intel_good_weld_02-16-23-008_001.csv", 33},
+            {"intel_burnthrough_2022-0201-02a.csv", 42},
+        };
+        for (const auto& w : welds) WriteFile(dir, w.name, LongWeld(w.seconds));
+        QCOMPARE(welds[1].name.size(), 36);
+        const QString out = tmp.filePath("long.pdf");
+        QByteArray err;
+        QCOMPARE(RunProgram({"--report", out, "--settings", ini, dir}, &err), 0);
+        const std::vector<QStringList> pages = PdfPageTexts(ReadAll(out));
+        QCOMPARE(pages.size(), size_t{1 + 3});
+
+        const QString table = pages[0].join(QString());
+        for (const auto& w : welds) {
+            QVERIFY2(table.contains(w.name), qPrintable(w.name + " not in " + table));
+            const auto page =
+                std::find_if(pages.begin() + 1, pages.end(), [&](const QStringList& p) {
+                    return !p.isEmpty() && p.front() == w.name;  // the page's title
+                });
+            QVERIFY2(page != pages.end(), qPrintable(w.name));
+            // The fit leaves 2 % of the weld on each side; the captions step
+            // at most a fifth of the axis.
+            const long last = LargestNumber(*page);
+            QVERIFY2(last >= w.seconds * 800 && last <= w.seconds * 1040,
+                     qPrintable(QString("%1: last caption %2").arg(w.name).arg(last)));
+        }
     }
 
     void manyWeldsTakeMoreOverviewPagesAndSayTheirProgress() {

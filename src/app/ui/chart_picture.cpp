@@ -15,6 +15,7 @@
 #include "common/atomic_file.h"
 #include "common/ui/fonts.h"
 #include "common/ui/qt_text.h"
+#include "common/ui/whole_text.h"
 #include "display/ui/wave_chart.h"
 
 namespace vx {
@@ -46,6 +47,12 @@ PictureScene SceneOf(const LoadedWave& wave, const QString& fileName,
     s.labels = wave.axisSetup.labels;
     s.view.SetHome(wave.axes.time);
     if (range) s.view.Show(*range);
+    return s;
+}
+
+PictureScene FittedSceneOf(const LoadedWave& wave, const QString& fileName) {
+    PictureScene s = SceneOf(wave, fileName);
+    s.view.FitTimes(wave.samples.t);
     return s;
 }
 
@@ -99,6 +106,12 @@ void ChartPicture::Show(const PictureScene& s) {
 
 QSize ChartPicture::NaturalSize() { return ChartPictureRect().size(); }
 
+QRect ChartPicture::FileNameLine() const {
+    const QRect list = FileListRect();
+    const QPoint at = area_.right->pos() - ChartPictureRect().topLeft() + list.topLeft();
+    return QRect(at, QSize(kFileNameWidth, list.height()));
+}
+
 // Paints the chart area at (0,0) of `p` in the area's own pixels. The plot is
 // drawn by the chart library into the painter, so SVG and PDF get lines, not
 // a bitmap; what lies above it (grid lines, scale columns, titles) is drawn
@@ -130,15 +143,25 @@ void ChartPicture::PaintArea(QCPPainter& p) {
     for (QWidget* side : {static_cast<QWidget*>(area_.left), static_cast<QWidget*>(area_.right)})
         side->render(&p, side->pos() - area.topLeft(), QRegion(), flags);
 
-    // The file name where the window has its file list.
-    if (!fileName_.isEmpty()) {
-        const QRect box = FileListRect().translated(area_.right->pos() - area.topLeft());
-        p.setFont(FileListFont());
-        p.setPen(panel.palette().color(QPalette::WindowText));
-        p.drawText(QRect(box.left(), box.top(), 220, box.height()),
-                   Qt::AlignLeft | Qt::AlignVCenter, fileName_);
-    }
+    if (!fileName_.isEmpty()) PaintFileName(p);
     p.restore();
+}
+
+// The file name where the window has its file list: on one line as the list
+// shows it, or a long one wrapped onto the lines below, down to the bottom of
+// the column, and never cut.
+void ChartPicture::PaintFileName(QCPPainter& p) {
+    const QRect line = FileNameLine();
+    p.setPen(area_.panel->palette().color(QPalette::WindowText));
+    const WholeText name = LayOutWhole(fileName_, FileListFont(), line.width(),
+                                       area_.right->height() - FileListRect().top(), 8, p.device());
+    if (name.lines.size() == 1 && name.font == FileListFont()) {
+        p.setFont(FileListFont());
+        p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, fileName_);
+        return;
+    }
+    // The first line where a short name stands, the rest below it.
+    DrawWhole(p, name, QPointF(line.left(), line.top() + (line.height() - name.lineHeight) / 2));
 }
 
 void ChartPicture::PaintFitted(QCPPainter& p, QSize target) {

@@ -46,6 +46,9 @@ QString PictureFileName(const std::string& path);
 // limits allow.
 PictureScene SceneOf(const LoadedWave& wave, const QString& fileName,
                      std::optional<TimeSpan> range = std::nullopt);
+// The same with the time axis over the whole weld, its first to last sample,
+// as the window's fit does; at home for a wave without a time.
+PictureScene FittedSceneOf(const LoadedWave& wave, const QString& fileName);
 
 class ChartPicture {
   public:
@@ -70,8 +73,14 @@ class ChartPicture {
     // The area, for tests that look at what a picture is made of.
     const ChartArea& Area() const { return area_; }
 
+    // How wide the file name beside the chart may be; a longer one wraps.
+    static constexpr int kFileNameWidth = 220;
+    // Where the file name's first line stands in the picture at its natural size.
+    QRect FileNameLine() const;
+
   private:
     void PaintArea(QCPPainter& p);
+    void PaintFileName(QCPPainter& p);
 
     std::unique_ptr<QFrame> panel_;
     ChartArea area_;

@@ -32,10 +32,11 @@ int Render(const CommandLine& cl, const std::string& settingsPath, std::ostream&
     }
     SayDrawingMessages(wave, settingsPath, err);
 
+    const QString name = PictureFileName(file);
     std::optional<TimeSpan> range;
     if (cl.timeRange) range = TimeSpan{cl.timeRange->min, cl.timeRange->max};
     ChartPicture picture;
-    picture.Show(SceneOf(wave, PictureFileName(file), range));
+    picture.Show(cl.fit ? FittedSceneOf(wave, name) : SceneOf(wave, name, range));
     const QSize size = cl.size ? QSize(cl.size->width, cl.size->height) : QSize();
     try {
         picture.Save(cl.outPath, size);

@@ -24,6 +24,7 @@
 #include "common/ui/fonts.h"
 #include "common/ui/qt_text.h"
 #include "common/ui/verdict_colors.h"
+#include "common/ui/whole_text.h"
 #include "wavefile/wave_csv.h"
 
 namespace vx {
@@ -123,6 +124,14 @@ void Text(QPainter& p, const QRectF& r, const QString& s, double points, bool bo
     p.setPen(color);
     const QString shown = QFontMetricsF(p.font()).elidedText(s, Qt::ElideMiddle, r.width());
     p.drawText(r, align, shown);
+}
+
+// A file name in its table cell, whole: in a smaller font, or on two lines
+// of one, rather than shortened.
+void WholeName(QPainter& p, const QRectF& r, const QString& s, double points, QColor color) {
+    const WholeText t = LayOutWhole(s, Font(points), r.width(), r.height(), 3, p.device());
+    p.setPen(color);
+    DrawWhole(p, t, QPointF(r.left(), r.top() + (r.height() - t.Height()) / 2));
 }
 
 void Footer(QPainter& p, int page, int pages) {
@@ -259,8 +268,12 @@ void ReportWriter::TableRows(int top, std::pair<size_t, size_t> rows) {
             const auto [text, fails] = cellAt(c);
             const int align = (c == kColFile || c == kColResult ? Qt::AlignLeft : Qt::AlignRight) |
                               Qt::AlignVCenter;
-            Text(p, QRectF(x + 2, y, kColumnW[c] - 6, kRowH), Q(text), header ? 7.5 : 8, header,
-                 fails ? kFailColor : Qt::black, align);
+            const QRectF cell(x + 2, y, kColumnW[c] - 6, kRowH);
+            const QColor color = fails ? kFailColor : Qt::black;
+            if (c == kColFile && !header)
+                WholeName(p, cell, Q(text), 8, color);
+            else
+                Text(p, cell, Q(text), header ? 7.5 : 8, header, color, align);
             x += kColumnW[c];
         }
     };
@@ -316,7 +329,8 @@ void ReportWriter::ChartOf(size_t i, const QRect& area, bool drawn) {
         if (const std::shared_ptr<const LoadedWave> wave = WaveOf(i)) {
             shown = true;
             SayDrawingMessages(*wave, settingsPath_, err_);
-            picture_->Show(SceneOf(*wave, PictureFileName(files_[i])));
+            // Each page shows its whole weld, whatever the settings' time scale.
+            picture_->Show(FittedSceneOf(*wave, PictureFileName(files_[i])));
             p.save();
             p.translate(area.topLeft());
             // The picture keeps its proportions; it sits at the top.
