@@ -166,6 +166,15 @@ class WindowSizeTest : public QObject {
         else
             CheckLabelsOnTheirLines(m);
         CheckReadout(m);
+        // Cursors and the zoom band work on the wider plot.
+        const QRect plot = m.ChtWave()->PlotRect();
+        const int x = plot.left() + plot.width() / 3;
+        Click(m, x);
+        QVERIFY(m.Cursors().A());
+        QCOMPARE(m.ChtWave()->CursorPixel(Cursor::A), std::optional<int>(x));
+        Drag(m, Qt::LeftButton, plot.left() + plot.width() / 2, plot.right() - 10);
+        QVERIFY(m.View().Zoomed());
+        QVERIFY(m.View().Range().lo > 4000);
         // Back to the designed size, the designed places come back.
         m.resize(951, 663);
         QTRY_COMPARE(m.size(), QSize(951, 663));
