@@ -1,0 +1,93 @@
+#include "watch/folder_watch.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <memory>
+
+#include "common/ascii.h"
+
+namespace vx {
+namespace {
+
+bool IsCsvName(const std::string& name) {
+    if (name.size() < 4) return false;
+    const std::string ext = name.substr(name.size() - 4);
+    return ext[0] == '.' && AsciiLower(ext[1]) == 'c' && AsciiLower(ext[2]) == 's' &&
+           AsciiLower(ext[3]) == 'v';
+}
+
+}  // namespace
+
+std::optional<FolderListing> ListFolder(const std::string& folder) {
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+    if (!dir) return std::nullopt;
+    FolderListing out;
+    const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    while (const dirent* e = ::readdir(dir.get())) {
+        const std::string name = e->d_name;
+        if (!IsCsvName(name)) continue;
+        struct stat st {};
+        // A symlink counts as the file it names; one that names nothing is left out.
+        if (::stat((prefix + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        out[name] =
+            FileStamp{static_cast<uint64_t>(st.st_size),
+                      static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                      static_cast<uint64_t>(st.st_ino)};
+    }
+    return out;
+}
+
+SettleTracker::SettleTracker(std::chrono::milliseconds settle) : settle_(settle) {}
+
+void SettleTracker::Baseline(const FolderListing& listing, Clock::time_point now) {
+    files_.clear();
+    closed_.clear();
+    for (const auto& [name, stamp] : listing) files_[name] = Entry{stamp, now, true, true};
+}
+
+void SettleTracker::Closed(const std::string& name) { closed_.insert(name); }
+
+std::vector<WatchEvent> SettleTracker::Update(const FolderListing& listing, Clock::time_point now) {
+    std::vector<WatchEvent> removed, completed;
+    for (auto it = files_.begin(); it != files_.end();) {
+        if (listing.count(it->first)) {
+            ++it;
+            continue;
+        }
+        removed.push_back({WatchEvent::Kind::Removed, it->first, false});
+        it = files_.erase(it);
+    }
+    for (const auto& [name, stamp] : listing) {
+        auto [it, fresh] = files_.try_emplace(name, Entry{stamp, now, false, false});
+        Entry& e = it->second;
+        if (!fresh && !(e.stamp == stamp)) {
+            e.stamp = stamp;
+            e.changed = now;
+            e.complete = false;
+        }
+        if (e.complete) continue;
+        if (closed_.count(name) || now - e.changed >= settle_) {
+            completed.push_back({WatchEvent::Kind::Completed, name, e.everComplete});
+            e.complete = e.everComplete = true;
+        }
+    }
+    closed_.clear();
+    removed.insert(removed.end(), completed.begin(), completed.end());
+    return removed;
+}
+
+std::optional<SettleTracker::Clock::time_point> SettleTracker::NextDeadline() const {
+    std::optional<Clock::time_point> next;
+    for (const auto& [name, e] : files_)
+        if (!e.complete && (!next || e.changed + settle_ < *next)) next = e.changed + settle_;
+    return next;
+}
+
+size_t SettleTracker::Waiting() const {
+    size_t n = 0;
+    for (const auto& [name, e] : files_) n += e.complete ? 0 : 1;
+    return n;
+}
+
+}  // namespace vx

@@ -1,0 +1,75 @@
+#pragma once
+// Following a data-log folder while the power source writes into it: what a
+// listing of the folder shows, and when a file counts as complete. A file is
+// complete once its writer has closed it (where the system reports closes)
+// or once its size and modification time have not changed for the settle
+// time; a file that changes after that is complete again once it settles.
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace vx {
+
+// A file as a listing sees it; any change of these is a change of the file.
+struct FileStamp {
+    uint64_t size = 0;
+    int64_t mtimeNs = 0;
+    uint64_t inode = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+// Name -> stamp of the regular files (or symlinks to them) named "*.csv" in
+// any letter case.
+using FolderListing = std::map<std::string, FileStamp>;
+
+// The folder's listing; none when the folder cannot be read (or is gone).
+std::optional<FolderListing> ListFolder(const std::string& folder);
+
+struct WatchEvent {
+    enum class Kind { Completed, Removed };
+    Kind kind = Kind::Completed;
+    std::string name;
+    bool again = false;  // Completed: the file had been complete before (rewritten or replaced)
+    bool operator==(const WatchEvent&) const = default;
+};
+
+inline constexpr int kDefaultSettleMs = 2000;
+
+class SettleTracker {
+  public:
+    using Clock = std::chrono::steady_clock;
+
+    explicit SettleTracker(std::chrono::milliseconds settle);
+
+    // The files there when following starts: complete as they are, no
+    // events for them.
+    void Baseline(const FolderListing& listing, Clock::time_point now);
+    // The writer closed `name`, or renamed a finished file to it: what the
+    // next listing shows of it is complete.
+    void Closed(const std::string& name);
+    // A listing taken at `now`: the files that went away (in name order),
+    // then those that have become complete (in name order).
+    std::vector<WatchEvent> Update(const FolderListing& listing, Clock::time_point now);
+    // When the next file waiting to settle will have settled; none when no
+    // file is waiting.
+    std::optional<Clock::time_point> NextDeadline() const;
+    // Files seen but not complete yet.
+    size_t Waiting() const;
+
+  private:
+    struct Entry {
+        FileStamp stamp;
+        Clock::time_point changed;
+        bool complete = false;
+        bool everComplete = false;
+    };
+    std::chrono::milliseconds settle_;
+    std::map<std::string, Entry> files_;
+    std::set<std::string> closed_;  // closes reported since the last listing
+};
+
+}  // namespace vx
