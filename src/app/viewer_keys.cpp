@@ -26,6 +26,7 @@ constexpr ViewerKey kKeys[] = {
     {C::DisplaySettings, {"Ctrl+D", nullptr, nullptr}, kTextHelpDisplaySettings},
     {C::Exit, {"Ctrl+Q", nullptr, nullptr}, kTextHelpExit},
     {C::Overview, {"Ctrl+T", nullptr, nullptr}, kTextHelpOverview},
+    {C::Follow, {"L", nullptr, nullptr}, kTextHelpFollow},
     {C::CopyPicture, {"Ctrl+C", nullptr, nullptr}, kTextCopyPicture},
     {C::SavePicture, {"Ctrl+S", nullptr, nullptr}, kTextSavePicture},
     {C::ExportData, {"Ctrl+E", nullptr, nullptr}, kTextExportData},

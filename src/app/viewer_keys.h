@@ -25,6 +25,7 @@ enum class ViewerCommand {
     DisplaySettings,
     Exit,
     Overview,
+    Follow,
     CopyPicture,
     SavePicture,
     ExportData,

@@ -88,6 +88,7 @@ enum TextId : int {
     kTextHelpExit = 759,
     kTextHelpHelp = 760,
     kTextHelpOverview = 761,
+    kTextHelpFollow = 762,
     kTextGestureWheel = 770,
     kTextGestureWheelDoes = 771,
     kTextGestureBand = 772,
@@ -114,6 +115,10 @@ enum TextId : int {
     kTextNotRead = 907,
     // The display-settings dialog's choice to show each weld whole.
     kTextFitEachWeld = 908,
+    // Following the open folder: the check box, the count of failing welds
+    // since the folder was opened (%1).
+    kTextFollow = 909,
+    kTextFailingCount = 910,
     // Quantity names as the Japanese headers write them; 856..861 are the
     // same six with the languages swapped.
     kTextCurrentSet = 850,

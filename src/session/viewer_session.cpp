@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <future>
+#include <set>
 #include <utility>
 
 #include "common/text_table.h"
@@ -138,6 +139,45 @@ SessionChange ViewerSession::Select(int32_t fileNo) {
     c.selectionChanged = fileNo != csvFileNo_;
     csvFileNo_ = fileNo;
     c |= LoadSelected();
+    return c;
+}
+
+SessionChange ViewerSession::FolderChanged(const std::vector<std::string>& added,
+                                           const std::vector<std::string>& removed) {
+    if (csvFolder_.empty() || (added.empty() && removed.empty())) return {};
+    const std::string selected = SelectedFileName();
+    const int32_t selectedNo = csvFileNo_;
+    std::vector<std::string> list;
+    list.reserve(csvFileList_.size() + added.size());
+    const std::set<std::string> gone(removed.begin(), removed.end());
+    for (const std::string& name : csvFileList_)
+        if (!gone.count(name)) list.push_back(name);
+    const size_t kept = list.size();
+    for (const std::string& name : added)
+        if (!std::binary_search(list.begin(), list.begin() + static_cast<ptrdiff_t>(kept), name,
+                                FileNameLess))
+            list.push_back(name);
+    // New names mostly sort last; merge them in, in the viewer's order.
+    std::sort(list.begin() + static_cast<ptrdiff_t>(kept), list.end(), FileNameLess);
+    list.erase(std::unique(list.begin() + static_cast<ptrdiff_t>(kept), list.end()), list.end());
+    std::inplace_merge(list.begin(), list.begin() + static_cast<ptrdiff_t>(kept), list.end(),
+                       FileNameLess);
+    if (list == csvFileList_) return {};
+    csvFileList_ = std::move(list);
+
+    SessionChange c;
+    c.listChanged = true;
+    // The selection stays on its file; when that file went, on its neighbour
+    // (the drawn weld stays drawn).
+    const auto at =
+        std::lower_bound(csvFileList_.begin(), csvFileList_.end(), selected, FileNameLess);
+    int32_t no = 0;
+    if (!selected.empty() && at != csvFileList_.end() && *at == selected)
+        no = static_cast<int32_t>(at - csvFileList_.begin()) + 1;
+    else if (!csvFileList_.empty() && selectedNo > 0)
+        no = std::min<int32_t>(static_cast<int32_t>(at - csvFileList_.begin()) + 1, CsvFileCount());
+    c.selectionChanged = true;
+    csvFileNo_ = no;
     return c;
 }
 

@@ -110,6 +110,11 @@ class ViewerSession {
     // Selects file `fileNo` (1..CsvFileCount) and draws it when it can be read.
     SessionChange Select(int32_t fileNo);
     SessionChange Step(FileStep step);
+    // Files that completed in the open folder and files that left it: the
+    // list takes them in its order without drawing anything; the selection
+    // stays on its file, or moves to the neighbour of a file that left.
+    SessionChange FolderChanged(const std::vector<std::string>& added,
+                                const std::vector<std::string>& removed);
     // Draws the selected file again (after a settings change).
     SessionChange LoadSelected();
 

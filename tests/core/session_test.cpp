@@ -374,3 +374,45 @@ TEST(ViewerSession, OverlaysAreReadIntoTheirSlotsAndSwitchedOffByAFolder) {
 
 }  // namespace
 }  // namespace vx
+
+namespace vx {
+namespace {
+
+TEST(ViewerSession, FilesArrivingAndLeavingKeepTheSelectionAndTheDrawnWeld) {
+    Viewer v(4);
+    v.Open();
+    v.s.Select(3);
+    const uint64_t drawn = v.s.WavesDrawn();
+    const TimeSpan view = v.s.View().Range();
+    // Files arrive: after the selection, before it, and one already listed.
+    SessionChange c = v.s.FolderChanged({Name(9), Name(0), Name(2)}, {});
+    EXPECT_TRUE(c.listChanged);
+    EXPECT_FALSE(c.waveChanged);
+    EXPECT_EQ(v.s.CsvFileList(),
+              (std::vector<std::string>{Name(0), Name(1), Name(2), Name(3), Name(4), Name(9)}));
+    EXPECT_EQ(v.s.SelectedFileName(), Name(3));  // its number moved from 3 to 4
+    EXPECT_EQ(v.s.CsvFileNo(), 4);
+    EXPECT_EQ(v.s.WavesDrawn(), drawn);
+    ExpectSpan(v.s.View().Range(), view);
+    // The drawn file leaves: the selection goes to its neighbour, the weld stays drawn.
+    c = v.s.FolderChanged({}, {Name(3), Name(0)});
+    EXPECT_TRUE(c.listChanged);
+    EXPECT_EQ(v.s.SelectedFileName(), Name(4));
+    EXPECT_EQ(v.s.DrawnFileName(), Name(3));
+    EXPECT_EQ(v.DrawnStart(), 3000.0);
+    // The last file leaves while selected: the new last one.
+    v.s.Select(4);
+    EXPECT_EQ(v.s.SelectedFileName(), Name(9));
+    v.s.FolderChanged({}, {Name(9)});
+    EXPECT_EQ(v.s.SelectedFileName(), Name(4));
+    // Nothing new: nothing changes.
+    EXPECT_FALSE(v.s.FolderChanged({Name(1)}, {Name(77)}).listChanged);
+    // All go.
+    v.s.FolderChanged({}, {Name(1), Name(2), Name(4)});
+    EXPECT_EQ(v.s.CsvFileCount(), 0);
+    EXPECT_EQ(v.s.CsvFileNo(), 0);
+    EXPECT_TRUE(v.s.Wave().loaded);
+}
+
+}  // namespace
+}  // namespace vx

@@ -182,6 +182,21 @@ void TFormFolderOverview::SetFolder(OverviewJob job) {
     UpdateStatus();
 }
 
+void TFormFolderOverview::AddArrivals(std::vector<OverviewRow>&& rows) {
+    if (rows.empty()) return;
+    for (const OverviewRow& r : rows) job_.names.push_back(r.name);
+    FitFileColumn();
+    // Before its first fill, or during one, the fill measures them with the rest.
+    if (pending_) return;
+    if (state_ == State::Filling) {
+        StartFill();
+        return;
+    }
+    model_->Append(std::move(rows));
+    UpdateTrend();
+    UpdateStatus();
+}
+
 void TFormFolderOverview::FitFileColumn() {
     const QFontMetrics cell(TblOverview->font());
     int widest = 0;

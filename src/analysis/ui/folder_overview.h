@@ -44,6 +44,9 @@ class TFormFolderOverview : public QWidget {
     void SetFolder(OverviewJob job);
     const OverviewJob& Job() const { return job_; }
     void CancelFill();
+    // Welds that have just completed in the folder, measured, numbered after
+    // the last row: they join the table and the trend.
+    void AddArrivals(std::vector<OverviewRow>&& rows);
     // The rows are still coming.
     bool Filling() const { return state_ == State::Filling; }
     // The measuring thread has not ended yet (it may run on briefly after

@@ -151,6 +151,8 @@ void TFormWeldMain::BuildSideColumn() {
     PnlMetrics_ = new MetricsPanel(PnlBaseRightAxisHor_);
     PnlMetrics_->move(0, 284);
 
+    BuildFollow();
+
     TimToolTip_ = new QTimer(this);
     TimToolTip_->setObjectName("TimToolTip");
     TimToolTip_->setSingleShot(true);
@@ -213,6 +215,7 @@ void TFormWeldMain::Connect() {
     connect(ChtWave_, &WaveChart::WheelZoom, this,
             GuardedSlot([this](double anchor, double factor) { ChtWaveWheel(anchor, factor); }));
     MakeShortcuts();
+    ConnectFollow();
     // The chart's own right click sets cursor B: the exports are offered on
     // the scale columns and the titles beside it.
     for (QWidget* side : {static_cast<QWidget*>(PnlBaseLelfAxisHor_),
@@ -268,6 +271,7 @@ void TFormWeldMain::InitView() {
     setting.Multi.Enabled = false;
     vx::LoadWaveSetting(settingsPath_, setting);
     session_.SetFitOnLoad(view_.fitOnLoad.value_or(false));
+    ChkBoxFollow_->setChecked(view_.follow.value_or(false));
     Show(session_.Reset(setting, LoadAnalysisParams(settingsPath_)));
 }
 
@@ -281,6 +285,7 @@ void TFormWeldMain::SetCaptions() {
     BtnExit_->setText(text(kTextExit));
     if (d) d->SetCaptions(*Common_);
     PnlMetrics_->SetCaptions(*Common_);
+    ChkBoxFollow_->setText(text(kTextFollow));
     std::array<std::string, 4> scales;
     for (int k = 0; k < 3; ++k) scales[k] = Common_->LoadTextUtf8(kTextCurrent + k);
     scales[3] = Common_->LoadTextUtf8(kTextTime);
@@ -308,6 +313,7 @@ void TFormWeldMain::FormResize() {
                                             LayOutMainPanel(width(), height())))
         PnlBase_->move(pos->left, pos->top);
     StsBarWave_->SetPanelWidth(0, StatusPanel0Width(StsBarWave_->width()));
+    PlaceFailCount();
 }
 
 void TFormWeldMain::PlaceParts(const MainPanelLayout& layout) {

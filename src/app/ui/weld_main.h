@@ -24,6 +24,7 @@
 #include "settings/view_settings.h"
 #include "settings/weld_wave_setting.h"
 
+class QCheckBox;
 class QComboBox;
 class QFrame;
 class QGroupBox;
@@ -35,6 +36,8 @@ class QToolButton;
 namespace vx {
 
 class ChartSeries;
+class FolderFollower;
+struct ArrivedWeld;
 class MetricsPanel;
 class TFormWeldHelp;
 class PictureBox;
@@ -99,6 +102,12 @@ class TFormWeldMain : public QWidget {
     StatusBar* StsBarWave() const { return StsBarWave_; }
     QTimer* TimToolTip() const { return TimToolTip_; }
     MetricsPanel* PnlMetrics() const { return PnlMetrics_; }  // figures, below the file list
+    // "Follow": each weld that completes in the open folder is drawn.
+    QCheckBox* ChkBoxFollow() const { return ChkBoxFollow_; }
+    // How many welds failed since the folder was opened; hidden at none.
+    QPushButton* BtnFailCount() const { return BtnFailCount_; }
+    FolderFollower* Follower() const { return follower_; }
+    int FailCount() const { return failCount_; }
 
     // Handlers.
     void FormShow();
@@ -226,6 +235,20 @@ class TFormWeldMain : public QWidget {
     void BuildSideColumn();
     // The panel's parts where `layout` has them, for the window's size.
     void PlaceParts(const MainPanelLayout& layout);
+    // Following the open folder.
+    void BuildFollow();
+    void ConnectFollow();
+    void StartFollowing();
+    void FollowArrived(const std::vector<ArrivedWeld>& welds);
+    void FollowRemoved(const std::vector<std::string>& names);
+    void DrawNewest(const std::string& name);
+    void SetFollow(bool on);
+    // A weld chosen by hand ends following.
+    void StepByHand();
+    // The count of failing welds and the latest failure in the status bar;
+    // the folder again when the count is back at none.
+    void ShowFailures(const QString& latest);
+    void PlaceFailCount();
     // The window where it was left (section VIEW); false when the settings
     // file has no place for it.
     bool RestorePlace();
@@ -275,6 +298,11 @@ class TFormWeldMain : public QWidget {
     QTimer* TimToolTip_;
     MetricsPanel* PnlMetrics_;
     ChartArea area_;
+    QCheckBox* ChkBoxFollow_ = nullptr;
+    QPushButton* BtnFailCount_ = nullptr;
+    FolderFollower* follower_ = nullptr;
+    int failCount_ = 0;
+    bool followUpdate_ = false;  // the list changes as the folder is followed
 
     // State of the window's own.
     std::unique_ptr<WeldCommon> Common_;

@@ -37,6 +37,7 @@ void TFormWeldMain::SyncOverview() {
 void TFormWeldMain::ShowWeld(int32_t fileNo) {
     // Not while a folder is being opened or overlays are read.
     if (fileNo < 1 || fileNo > session_.CsvFileCount() || !BtnOpen_->isEnabled() || Busy()) return;
+    StepByHand();
     RunLoad([this, fileNo] { return session_.Select(fileNo); });
     raise();
     activateWindow();

@@ -1,5 +1,6 @@
 // The main window's work on the view: time zoom and pan, the measurement
 // cursors, the keys, and folders or files dropped on the window.
+#include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeySequence>
@@ -88,6 +89,9 @@ void TFormWeldMain::RunCommand(ViewerCommand c) {
             return;
         case C::Overview:
             BtnOverviewClick();
+            return;
+        case C::Follow:
+            SetFollow(!ChkBoxFollow_->isChecked());
             return;
         case C::CopyPicture:
             CopyPicture();

@@ -134,8 +134,12 @@ void TFormWeldMain::ShowList() {
     const int frame = CmbBoxCsvFile_->view()->frameWidth() * 2 +
                       CmbBoxCsvFile_->view()->verticalScrollBar()->sizeHint().width() + 16;
     CmbBoxCsvFile_->view()->setMinimumWidth(std::max(CmbBoxCsvFile_->width(), widest + frame));
+    // Welds that complete in the followed folder join the list and the
+    // overview without starting either over.
+    if (followUpdate_) return;
     StsBarWave_->SetPanelText(0, FromNativePath(session_.CsvFolder()));
     SyncOverview();
+    StartFollowing();
 }
 
 void TFormWeldMain::ShowFigures() {
@@ -226,19 +230,24 @@ void TFormWeldMain::ShowOverlayState() {
 }
 
 void TFormWeldMain::BitBtnRewdClick() {
+    StepByHand();
     RunLoad([this] { return session_.Step(FileStep::First); });
 }
 void TFormWeldMain::BitBtnPrevClick() {
+    StepByHand();
     RunLoad([this] { return session_.Step(FileStep::Prev); });
 }
 void TFormWeldMain::BitBtnNextClick() {
+    StepByHand();
     RunLoad([this] { return session_.Step(FileStep::Next); });
 }
 void TFormWeldMain::BitBtnFfwdClick() {
+    StepByHand();
     RunLoad([this] { return session_.Step(FileStep::Last); });
 }
 
 void TFormWeldMain::CmbBoxCsvFileChange(int index) {
+    StepByHand();
     RunLoad([this, index] { return session_.Select(index + 1); });
 }
 

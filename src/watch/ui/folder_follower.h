@@ -1,0 +1,60 @@
+#pragma once
+// Follows the open data-log folder while the power source writes it: the
+// system's change notices (inotify) and a poll every 2 s, since network
+// file systems send none, start a look at the folder on a pool thread; the
+// welds that have completed since are measured and judged there too, and
+// handed to the window in batches.
+#include <QFileSystemWatcher>
+#include <QObject>
+#include <QTimer>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "watch/arrival.h"
+
+namespace vx {
+
+class FolderFollower : public QObject {
+    Q_OBJECT
+  public:
+    static constexpr int kPollMs = 2000;
+    static constexpr size_t kBatch = 64;  // welds handed on together
+
+    explicit FolderFollower(QObject* parent = nullptr);
+    ~FolderFollower() override;
+
+    // Follows `folder` from now on, its present files as they are; the
+    // settings file gives the measuring and the limits. Ends any earlier one.
+    void Follow(const std::string& folder, const std::string& settingsPath, int settleMs);
+    void Stop();
+    const std::string& Folder() const;
+    // Looks at the folder now rather than at the next notice or poll.
+    void LookNow();
+    // A look at the folder is under way.
+    bool Looking() const { return looking_; }
+
+  signals:
+    // Welds that completed (new, or rewritten), in the order they completed,
+    // and the files that left the folder.
+    void Arrived(const std::vector<vx::ArrivedWeld>& welds);
+    void Removed(const std::vector<std::string>& names);
+    // The folder can no longer be read.
+    void FolderLost();
+
+  private:
+    struct State;
+    void Look();
+    // A look has ended: the next settle is due at `deadline`.
+    void Looked(std::optional<SettleTracker::Clock::time_point> deadline);
+
+    std::shared_ptr<State> state_;
+    QFileSystemWatcher watcher_;
+    QTimer poll_;
+    QTimer settle_;  // the next file due to settle
+    bool looking_ = false;
+    bool again_ = false;  // a notice came while looking
+};
+
+}  // namespace vx
