@@ -41,6 +41,9 @@ void TFormWeldMain::ConnectFollow() {
             GuardedSlot([this](const std::vector<ArrivedWeld>& w) { FollowArrived(w); }));
     connect(follower_, &FolderFollower::Removed, this,
             GuardedSlot([this](const std::vector<std::string>& n) { FollowRemoved(n); }));
+    // A folder that went away (a share that dropped out) is no longer looked
+    // at; opening it again follows it again.
+    connect(follower_, &FolderFollower::FolderLost, this, [this] { follower_->Stop(); });
     connect(ChkBoxFollow_, &QCheckBox::clicked, this,
             GuardedSlot([this](bool on) { SetFollow(on); }));
     connect(BtnFailCount_, &QPushButton::clicked, this, GuardedSlot([this](bool) {
