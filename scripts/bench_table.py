@@ -132,6 +132,12 @@ for name, what in ((r"BM_RenderPngProcess", "PNG"), (r"BM_RenderPdfProcess", "PD
     if b:
         row(f"varmonix --render of a 1,000,000-line file ({what})", f"{ms(b) / 1000:.2f} s",
             "< 4 s", ms(b) < 4000)
+b = find(r"BM_ThousandWeldsArrive")
+if b:
+    stall = b.get("longest_stall_ms", 0)
+    row("window following its folder: longest stall while 1,000 welds arrive",
+        f"{stall:.0f} ms", "<= 50 ms", stall <= 50)
+    note("  until all 1,000 are in the file list (settle 200 ms)", f"{ms(b):.0f} ms")
 b = find(r"BM_OverviewModelFill10000")
 if b:
     row("overview model fill, 10,000 rows (sorted, with view)", f"{ms(b):.1f} ms", "<= 100 ms",
