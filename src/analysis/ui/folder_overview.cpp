@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QSplitter>
 #include <QTableView>
 #include <QThread>
@@ -25,6 +24,7 @@
 #include "common/ui/form_tools.h"
 #include "common/ui/qt_text.h"
 #include "common/weld_common.h"
+#include "settings/ui/window_place.h"
 
 namespace vx {
 namespace {
@@ -206,18 +206,10 @@ void TFormFolderOverview::FitFileColumn() {
         TblOverview->setColumnWidth(kColFile, widest + 14);
 }
 
-WindowPlace TFormFolderOverview::Place() const {
-    const QRect g = isMaximized() ? normalGeometry() : geometry();
-    return WindowPlace{g.x(), g.y(), g.width(), g.height(), isMaximized()};
-}
+WindowPlace TFormFolderOverview::Place() const { return PlaceOf(*this); }
 
 void TFormFolderOverview::SetPlace(const WindowPlace& place) {
-    const QRect screen = this->screen()->availableGeometry();
-    const WindowPlace p =
-        ClipToScreen(place, {screen.x(), screen.y(), screen.width(), screen.height()},
-                     minimumSizeHint().width(), minimumSizeHint().height());
-    setGeometry(p.x, p.y, p.width, p.height);
-    if (p.maximized) setWindowState(windowState() | Qt::WindowMaximized);
+    PutAt(*this, place, minimumSizeHint());
 }
 
 std::vector<int> TFormFolderOverview::ColumnWidths() const {

@@ -40,6 +40,7 @@
 #include "settings/settings_file.h"
 #include "settings/settings_location.h"
 #include "settings/ui/weld_wave_set.h"
+#include "settings/ui/window_place.h"
 #include "settings/view_settings.h"
 #include "wavefile/wave_csv.h"
 #include "wavefile/wave_tables.h"
@@ -235,7 +236,7 @@ void TFormWeldMain::showEvent(QShowEvent* e) {
     if (!shownOnce_ && created_) {
         shownOnce_ = true;
         if (!RestorePlace()) CenterOnScreen(this);
-        shownPlace_ = CurrentPlace();
+        shownPlace_ = PlaceOf(*this);
         Guarded([this] { FormShow(); });
         // The platform sized the window before it was shown; this is the
         // first resize that FormShow's flag waits for.
@@ -369,25 +370,15 @@ void TFormWeldMain::closeEvent(QCloseEvent* e) {
 bool TFormWeldMain::RestorePlace() {
     view_ = LoadViewSettings(settingsPath_);
     if (!view_.main) return false;
-    const QRect screen = this->screen()->availableGeometry();
-    const WindowPlace p =
-        ClipToScreen(*view_.main, {screen.x(), screen.y(), screen.width(), screen.height()},
-                     minimumWidth(), minimumHeight());
-    setGeometry(p.x, p.y, p.width, p.height);
-    if (p.maximized) setWindowState(windowState() | Qt::WindowMaximized);
+    PutAt(*this, *view_.main, minimumSize());
     return true;
-}
-
-WindowPlace TFormWeldMain::CurrentPlace() const {
-    const QRect g = isMaximized() ? normalGeometry() : geometry();
-    return WindowPlace{g.x(), g.y(), g.width(), g.height(), isMaximized()};
 }
 
 void TFormWeldMain::SavePlaces() {
     ViewSettings v = view_;
     // A window left where it first came up needs no place of its own: a run
     // that changed nothing writes nothing.
-    if (view_.main || CurrentPlace() != shownPlace_) v.main = CurrentPlace();
+    if (view_.main || PlaceOf(*this) != shownPlace_) v.main = PlaceOf(*this);
     if (overview_) {
         v.overview = overview_->Place();
         v.overviewColumns = overview_->ColumnWidths();

@@ -255,7 +255,6 @@ class TFormWeldMain : public QWidget {
     // Where the window and the overview are left, into section VIEW, when it
     // differs from what was read.
     void SavePlaces();
-    WindowPlace CurrentPlace() const;
     void Connect();
     // Runs a session action that may read files: the controls rest meanwhile
     // and trace 3's points are lent out to be filled beside. Then draws it.
