@@ -3,9 +3,11 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <charconv>
 #include <memory>
 
 #include "common/ascii.h"
+#include "settings/ini_profile.h"
 
 namespace vx {
 namespace {
@@ -31,11 +33,26 @@ std::optional<FolderListing> ListFolder(const std::string& folder) {
         // A symlink counts as the file it names; one that names nothing is left out.
         if (::stat((prefix + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
         out[name] =
-            FileStamp{static_cast<uint64_t>(st.st_size),
-                      static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-                      static_cast<uint64_t>(st.st_ino)};
+            ListingStamp{static_cast<uint64_t>(st.st_size),
+                         static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                         static_cast<uint64_t>(st.st_ino)};
     }
     return out;
+}
+
+std::optional<int> SettleMsOf(std::string_view text) {
+    int ms = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), ms);
+    if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size() || ms < 1 ||
+        ms > kMaxSettleMs)
+        return std::nullopt;
+    return ms;
+}
+
+std::chrono::milliseconds LoadSettleTime(const std::string& iniPath) {
+    const std::optional<std::string> text = IniFile::Load(iniPath).Get("VIEW", "SETTLE_MS");
+    return std::chrono::milliseconds(text ? SettleMsOf(*text).value_or(kDefaultSettleMs)
+                                          : kDefaultSettleMs);
 }
 
 SettleTracker::SettleTracker(std::chrono::milliseconds settle) : settle_(settle) {}
@@ -65,6 +82,7 @@ std::vector<WatchEvent> SettleTracker::Update(const FolderListing& listing, Cloc
             e.stamp = stamp;
             e.changed = now;
             e.complete = false;
+            e.held = false;
         }
         if (e.complete) continue;
         if (closed_.count(name) || now - e.changed >= settle_) {
@@ -75,6 +93,17 @@ std::vector<WatchEvent> SettleTracker::Update(const FolderListing& listing, Cloc
     closed_.clear();
     removed.insert(removed.end(), completed.begin(), completed.end());
     return removed;
+}
+
+bool SettleTracker::Hold(const WatchEvent& done, Clock::time_point now) {
+    const auto it = files_.find(done.name);
+    if (it == files_.end() || !it->second.complete || it->second.held) return false;
+    Entry& e = it->second;
+    e.complete = false;
+    e.everComplete = done.again;
+    e.changed = now;
+    e.held = true;
+    return true;
 }
 
 std::optional<SettleTracker::Clock::time_point> SettleTracker::NextDeadline() const {
