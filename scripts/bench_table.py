@@ -132,6 +132,14 @@ for name, what in ((r"BM_RenderPngProcess", "PNG"), (r"BM_RenderPdfProcess", "PD
     if b:
         row(f"varmonix --render of a 1,000,000-line file ({what})", f"{ms(b) / 1000:.2f} s",
             "< 4 s", ms(b) < 4000)
+b = find(r"BM_WatchCloseToRecord")
+if b:
+    row("varmonix --watch: a weld's close to its record (inotify)", f"{ms(b):.1f} ms",
+        "< 100 ms", ms(b) < 100)
+b = find(r"BM_WatchThousandFilesDropped")
+if b:
+    note("varmonix --watch: 1,000 welds dropped at once, to the last record",
+         f"{ms(b) / 1000:.2f} s")
 b = find(r"BM_OverviewModelFill10000")
 if b:
     row("overview model fill, 10,000 rows (sorted, with view)", f"{ms(b):.1f} ms", "<= 100 ms",
