@@ -138,6 +138,14 @@ if b:
     row("window following its folder: longest stall while 1,000 welds arrive",
         f"{stall:.0f} ms", "<= 50 ms", stall <= 50)
     note("  until all 1,000 are in the file list (settle 200 ms)", f"{ms(b):.0f} ms")
+b = find(r"BM_WatchCloseToRecord")
+if b:
+    row("varmonix --watch: a weld's close to its record (inotify)", f"{ms(b):.1f} ms",
+        "< 100 ms", ms(b) < 100)
+b = find(r"BM_WatchThousandFilesDropped")
+if b:
+    note("varmonix --watch: 1,000 welds dropped at once, to the last record",
+         f"{ms(b) / 1000:.2f} s")
 b = find(r"BM_OverviewModelFill10000")
 if b:
     row("overview model fill, 10,000 rows (sorted, with view)", f"{ms(b):.1f} ms", "<= 100 ms",

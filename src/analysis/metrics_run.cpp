@@ -26,52 +26,6 @@ namespace fs = std::filesystem;
 // A file that keeps the writer waiting this long lets out what is done.
 constexpr std::chrono::milliseconds kFlushPause{200};
 
-struct Context : MetricsContext {
-    bool csv = false;
-    MetricsReuse* reuse = nullptr;
-};
-
-// One file's output, made by a worker, written by the caller's thread.
-struct Done {
-    std::string text;  // the record's line
-    std::string note;  // for `err`
-    bool readable = false;
-    // Measured rather than reused: what the reuse keeps.
-    std::optional<FileMetrics> fresh;
-    FileStamp stamp;
-};
-
-std::string RecordText(const Context& c, const std::string& path, const FileMetrics& f) {
-    const nlohmann::ordered_json r = ContextRecord(c, path, f);
-    return c.csv ? MetricsCsvRow(r) : MetricsJsonLine(r);
-}
-
-Done Process(const Context& c, const std::string& path, LineList& lines) noexcept {
-    Done d;
-    try {
-        if (c.reuse)
-            if (std::optional<FileMetrics> kept = c.reuse->Find(path, d.stamp)) {
-                d.readable = kept->readable;
-                d.text = RecordText(c, path, *kept);
-                return d;
-            }
-        FileMetrics f = MeasureFile(path, c.setting, c.accepted, c.params, lines, c.Judging());
-        d.readable = f.readable;
-        d.text = RecordText(c, path, f);
-        if (c.reuse) d.fresh = std::move(f);
-    } catch (const std::exception& e) {
-        // Out of memory on a huge file, most likely: the file counts as unread.
-        try {
-            d.readable = false;
-            d.note = "varmonix: " + path + ": " + e.what() + '\n';
-            d.text = RecordText(c, path, FileMetrics{});
-        } catch (...) {
-        }
-    } catch (...) {
-    }
-    return d;
-}
-
 }  // namespace
 
 MetricsContext LoadMetricsContext(const std::string& settingsPath) {
@@ -88,6 +42,72 @@ nlohmann::ordered_json ContextRecord(const MetricsContext& c, const std::string&
                                      const FileMetrics& f) {
     const ReferenceInUse inUse{c.reference.file, c.Judging()};
     return MetricsRecord(path, f, c.limits, c.reference.Set() ? &inUse : nullptr);
+}
+
+MetricsRecords::MetricsRecords(const MetricsOptions& o, std::ostream& err)
+    : c_(LoadMetricsContext(o.settingsPath)), csv_(o.csv) {
+    if (c_.ReferenceFailed()) err << "varmonix: " << c_.reference.error << '\n';
+    reuse_ = c_.reference.Set() ? nullptr : o.reuse;
+    if (reuse_) reuse_->Start(c_.accepted, c_.params, c_.limits);
+}
+
+std::string MetricsRecords::Header() const { return csv_ ? MetricsCsvHeader() : std::string(); }
+
+FileRecord MetricsRecords::Make(const std::string& path, LineList& lines) const noexcept {
+    FileRecord d;
+    const auto text = [&](const FileMetrics& f) {
+        const nlohmann::ordered_json r = ContextRecord(c_, path, f);
+        return csv_ ? MetricsCsvRow(r) : MetricsJsonLine(r);
+    };
+    try {
+        if (reuse_)
+            if (std::optional<FileMetrics> kept = reuse_->Find(path, d.stamp)) {
+                d.readable = kept->readable;
+                d.waveFile = kept->waveFile;
+                d.text = text(*kept);
+                return d;
+            }
+        FileMetrics f = MeasureFile(path, c_.setting, c_.accepted, c_.params, lines, c_.Judging());
+        d.readable = f.readable;
+        d.waveFile = f.waveFile;
+        d.text = text(f);
+        if (reuse_) d.fresh = std::move(f);
+    } catch (const std::exception& e) {
+        // Out of memory on a huge file, most likely: the file counts as unread.
+        try {
+            d.readable = false;
+            d.waveFile = false;
+            d.note = "varmonix: " + path + ": " + e.what() + '\n';
+            d.text = text(FileMetrics{});
+        } catch (...) {
+        }
+    } catch (...) {
+    }
+    return d;
+}
+
+void MetricsRecords::Keep(const std::string& path, const FileRecord& r) const {
+    if (reuse_ && r.fresh) reuse_->Keep(path, r.stamp, *r.fresh);
+}
+
+void MetricsRecords::Finish() const {
+    if (reuse_) reuse_->Finish();
+}
+
+bool ForEachRecord(const MetricsRecords& records, const std::vector<std::string>& files,
+                   const std::function<bool(const std::string&, FileRecord&)>& take,
+                   const std::function<void()>& idle) {
+    size_t next = 0;  // records come in list order
+    bool stopped = false;
+    const auto emit = [&](FileRecord& r) {
+        const std::string& path = files[next++];
+        records.Keep(path, r);
+        stopped = !take(path, r);
+        return !stopped;
+    };
+    const auto work = [&](size_t i, LineList& lines) { return records.Make(files[i], lines); };
+    ForEachInOrder<FileRecord, LineList>(files.size(), work, emit, idle, kFlushPause);
+    return !stopped;
 }
 
 bool ExpandPaths(const std::vector<std::string>& paths, const std::vector<std::string>& accepted,
@@ -125,29 +145,16 @@ bool ExpandPaths(const std::vector<std::string>& paths, const std::vector<std::s
 namespace {
 
 int RunMetricsUnguarded(const MetricsOptions& o, std::ostream& out, std::ostream& err) {
-    Context c{LoadMetricsContext(o.settingsPath)};
-    c.csv = o.csv;
-    // A reference that cannot be read judges nothing; every other figure is
-    // still written, and the run fails.
-    const bool referenceFailed = c.ReferenceFailed();
-    if (referenceFailed) err << "varmonix: " << c.reference.error << '\n';
-    // Stored records carry no judgement against a reference: with one in
-    // use every file is measured.
-    c.reuse = c.reference.Set() ? nullptr : o.reuse;
-    if (c.reuse) c.reuse->Start(c.accepted, c.params, c.limits);
-
+    const MetricsRecords records(o, err);
     std::vector<std::string> files;
-    bool allReadable = ExpandPaths(o.paths, c.accepted, files, err);
+    bool allReadable = ExpandPaths(o.paths, records.Context().accepted, files, err);
 
     OutputChunks sink(out);
-    if (c.csv) sink.buf() = MetricsCsvHeader();
-    size_t next = 0;  // records come in list order
-    const auto emit = [&](Done& d) {
-        if (d.fresh) c.reuse->Keep(files[next], d.stamp, *d.fresh);
-        ++next;
-        if (!d.readable) allReadable = false;
-        if (!d.note.empty()) err << d.note;
-        sink.buf() += d.text;
+    sink.buf() = records.Header();
+    const auto take = [&](const std::string&, FileRecord& r) {
+        if (!r.readable) allReadable = false;
+        if (!r.note.empty()) err << r.note;
+        sink.buf() += r.text;
         return sink.MaybeFlush();
     };
     // A reader at the other end of a pipe sees the records of fast files
@@ -155,12 +162,11 @@ int RunMetricsUnguarded(const MetricsOptions& o, std::ostream& out, std::ostream
     const auto idle = [&] {
         if (sink.Flush()) out.flush();
     };
-    const auto work = [&](size_t i, LineList& lines) { return Process(c, files[i], lines); };
-    ForEachInOrder<Done, LineList>(files.size(), work, emit, idle, kFlushPause);
+    ForEachRecord(records, files, take, idle);
 
     sink.Flush();
-    if (c.reuse) c.reuse->Finish();
-    return FinishOutput(out, err, allReadable && !referenceFailed);
+    records.Finish();
+    return FinishOutput(out, err, allReadable && !records.ReferenceFailed());
 }
 
 }  // namespace

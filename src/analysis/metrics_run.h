@@ -1,13 +1,16 @@
 #pragma once
 // `varmonix --metrics`: the metrics of wave files and data-log folders, one
 // record per file, without any window.
+#include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "analysis/limits.h"
 #include "analysis/metrics.h"
 #include "analysis/metrics_output.h"
+#include "analysis/metrics_reuse.h"
 #include "analysis/reference.h"
 #include "analysis/reference_file.h"
 #include "settings/weld_wave_setting.h"
@@ -15,8 +18,6 @@
 #include "wavefile/wave_read.h"
 
 namespace vx {
-
-class MetricsReuse;
 
 // What measuring a file needs from the settings file, read once per run and
 // shared by --metrics and the Python module.
@@ -71,6 +72,55 @@ FileMetrics MeasureLoadedWave(const WaveRead& w, const std::vector<std::string>&
 // folder without wave files, is noted on `err`.
 bool ExpandPaths(const std::vector<std::string>& paths, const std::vector<std::string>& accepted,
                  std::vector<std::string>& files, std::ostream& err);
+
+// One file's record as --metrics writes it, made on a worker thread and
+// written by the run's own.
+struct FileRecord {
+    std::string text;  // the record's line (JSON or CSV)
+    std::string note;  // for `err`: why the file could not be measured
+    bool readable = false;
+    bool waveFile = false;  // a scan of its folder would list it
+    // Measured rather than reused: what the reuse keeps.
+    std::optional<FileMetrics> fresh;
+    FileStamp stamp;
+};
+
+// What makes the records of a run: the settings read once, the record format
+// and the reuse of earlier records. Shared by --metrics and --watch, so that
+// both write the same record for the same file.
+class MetricsRecords {
+  public:
+    // Reads the settings; a reference that cannot be read is said on `err`.
+    // The reuse is started unless a reference is in use (stored records
+    // carry no judgement against one).
+    MetricsRecords(const MetricsOptions& o, std::ostream& err);
+
+    const MetricsContext& Context() const { return c_; }
+    // A reference is set and could not be read: every figure is still
+    // written, and the run fails.
+    bool ReferenceFailed() const { return c_.ReferenceFailed(); }
+    // What comes before the first record: the CSV header, or nothing.
+    std::string Header() const;
+    // From any thread: the record of `path`. Never throws.
+    FileRecord Make(const std::string& path, LineList& lines) const noexcept;
+    // From the run's thread, in output order: a measured record is kept.
+    void Keep(const std::string& path, const FileRecord& r) const;
+    // Whatever the reuse still holds is written (it may go on after).
+    void Finish() const;
+
+  private:
+    MetricsContext c_;
+    bool csv_ = false;
+    MetricsReuse* reuse_ = nullptr;
+};
+
+// The records of `files` made on every core and handed to take(path, record)
+// in the order of `files`, each after it is kept; take returning false stops
+// them. When the next record keeps take waiting a while, idle() is called
+// (to pass on what was written so far). Returns false when take stopped it.
+bool ForEachRecord(const MetricsRecords& records, const std::vector<std::string>& files,
+                   const std::function<bool(const std::string&, FileRecord&)>& take,
+                   const std::function<void()>& idle);
 
 // Each path is a wave file or a data-log folder, which stands for its wave
 // files in the order of the viewer's file list. Files are measured in

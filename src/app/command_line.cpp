@@ -16,6 +16,7 @@
 #include "app/version.h"
 #include "app/viewer_keys.h"
 #include "common/text_table.h"
+#include "watch/folder_watch.h"
 
 namespace vx {
 namespace {
@@ -30,6 +31,7 @@ constexpr ModeOption kModeOptions[] = {
     {"--dump", Mode::Dump, false},    {"--metrics", Mode::Metrics, false},
     {"--render", Mode::Render, true}, {"--report", Mode::Report, true},
     {"--teach", Mode::Teach, true},   {"--history", Mode::History, false},
+    {"--watch", Mode::Watch, false},
 };
 
 const char* ModeName(Mode m) {
@@ -108,7 +110,7 @@ struct Parser {
     CLI::Option* version = nullptr;
     std::vector<std::pair<CLI::Option*, Mode>> modes;
     // Only one mode can be chosen, so the modes' OUT share one string.
-    std::string out, settings, lang, format, store, from, to, folder, size, time;
+    std::string out, settings, lang, format, store, from, to, folder, size, time, settle;
     CLI::Option* settingsOption = nullptr;
     CLI::Option* langOption = nullptr;
     CLI::Option* formatOption = nullptr;
@@ -119,6 +121,7 @@ struct Parser {
     CLI::Option* sizeOption = nullptr;
     CLI::Option* timeOption = nullptr;
     CLI::Option* fitOption = nullptr;
+    CLI::Option* settleOption = nullptr;
     // The options that belong to some modes only.
     std::vector<std::pair<CLI::Option*, std::vector<Mode>>> modeOptions;
     std::vector<const CLI::Option*> valueOptions;  // those that need a value
@@ -146,14 +149,16 @@ struct Parser {
         sizeOption = Valued("--size", size);
         timeOption = Valued("--time", time);
         fitOption = app.add_flag("--fit", cl.fit)->disable_flag_override();
+        CLI::Option* newOnly = app.add_flag("--new-only", cl.newOnly)->disable_flag_override();
+        settleOption = Valued("--settle", settle);
         modeOptions = {
             {settingsOption,
              {Mode::Viewer, Mode::Dump, Mode::Metrics, Mode::Render, Mode::Report, Mode::Teach,
-              Mode::History}},
+              Mode::History, Mode::Watch}},
             {summary, {Mode::Dump}},
-            {formatOption, {Mode::Metrics, Mode::History}},
-            {storeOption, {Mode::Metrics, Mode::History}},
-            {noStore, {Mode::Metrics}},
+            {formatOption, {Mode::Metrics, Mode::History, Mode::Watch}},
+            {storeOption, {Mode::Metrics, Mode::History, Mode::Watch}},
+            {noStore, {Mode::Metrics, Mode::Watch}},
             {fromOption, {Mode::History}},
             {toOption, {Mode::History}},
             {folderOption, {Mode::History}},
@@ -161,6 +166,8 @@ struct Parser {
             {sizeOption, {Mode::Render}},
             {timeOption, {Mode::Render}},
             {fitOption, {Mode::Render}},
+            {newOnly, {Mode::Watch}},
+            {settleOption, {Mode::Watch}},
         };
         app.add_option("PATH", positional);
     }
@@ -262,6 +269,12 @@ ErrorText TakeValues(const Parser& p, CommandLine& cl) {
         cl.size = SizeOf(p.size);
         if (!cl.size) return "--size is WxH, 16 to 20000 pixels each, not " + p.size;
     }
+    if (p.settleOption->count() > 0) {
+        cl.settleMs = SettleMsOf(p.settle);
+        if (!cl.settleMs)
+            return "--settle is a time in ms from 1 to " + std::to_string(kMaxSettleMs) + ", not " +
+                   p.settle;
+    }
     if (p.timeOption->count() > 0) {
         cl.timeRange = TimeRangeOf(p.time);
         if (!cl.timeRange) return "--time is MIN,MAX in ms with MIN < MAX, not " + p.time;
@@ -281,6 +294,11 @@ ErrorText TakePaths(std::vector<std::string> paths, CommandLine& cl) {
         case Mode::Render:
             if (paths.size() > 1) return "--render draws one FILE, not " + paths[1];
             break;
+        case Mode::Watch:
+            if (paths.empty()) return "--watch needs a FOLDER";
+            if (paths.size() > 1) return "--watch follows one FOLDER, not " + paths[1];
+            cl.files = std::move(paths);
+            return std::nullopt;
         case Mode::History:
             if (!paths.empty())
                 return "--history takes no PATH (--folder chooses folders): " + paths[0];

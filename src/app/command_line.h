@@ -18,6 +18,7 @@ enum class Mode {
     Report,
     Teach,
     History,
+    Watch,
     Help,
     Version,
     UsageError
@@ -37,20 +38,22 @@ struct TimeRangeArg {
 
 struct CommandLine {
     Mode mode = Mode::Viewer;
-    std::string openPath;                      // Viewer: folder or file opened at start; or empty
-    std::vector<std::string> files;            // Dump, Metrics, Render, Report, Teach
-    std::string outPath;                       // Render: .png/.svg/.pdf; Report: .pdf; Teach: .csv
-    std::optional<PictureSize> size;           // Render: --size; else the window's own
-    std::optional<TimeRangeArg> timeRange;     // Render: --time; else the settings' scale
-    bool fit = false;                          // Render: --fit, the time axis over the whole weld
-    std::optional<std::string> settingsPath;   // --settings INI; never empty when set
-    bool summary = false;                      // --summary
-    bool csv = false;                          // --format csv (else JSON lines)
-    std::optional<std::string> lang;           // --lang ja|en of the viewer
-    std::optional<std::string> storePath;      // --store FILE
-    bool noStore = false;                      // --no-store
-    std::optional<Day> from, to;               // History: --from, --to
+    std::string openPath;                     // Viewer: folder or file opened at start; or empty
+    std::vector<std::string> files;           // Dump, Metrics, Render, Report, Teach; Watch: FOLDER
+    std::string outPath;                      // Render: .png/.svg/.pdf; Report: .pdf; Teach: .csv
+    std::optional<PictureSize> size;          // Render: --size; else the window's own
+    std::optional<TimeRangeArg> timeRange;    // Render: --time; else the settings' scale
+    bool fit = false;                         // Render: --fit, the time axis over the whole weld
+    std::optional<std::string> settingsPath;  // --settings INI; never empty when set
+    bool summary = false;                     // --summary
+    bool csv = false;                         // --format csv (else JSON lines)
+    std::optional<std::string> lang;          // --lang ja|en of the viewer
+    std::optional<std::string> storePath;     // --store FILE
+    bool noStore = false;                     // --no-store
+    std::optional<Day> from, to;              // History: --from, --to
     std::optional<std::string> folderPattern;  // History: --folder
+    bool newOnly = false;                      // Watch: --new-only
+    std::optional<int> settleMs;               // Watch: --settle MS
     std::string error;                         // UsageError: what is wrong, naming the argument
 };
 
@@ -67,6 +70,8 @@ inline constexpr char kUsageText[] =
     "       varmonix --teach OUT [--settings INI] [--] FILE...\n"
     "       varmonix --history [--settings INI] [--store FILE] [--from DATE]\n"
     "                [--to DATE] [--folder PATTERN] [--format jsonl|csv]\n"
+    "       varmonix --watch [--settings INI] [--format jsonl|csv] [--new-only]\n"
+    "                [--settle MS] [--store FILE | --no-store] FOLDER\n"
     "       varmonix --help | --version\n"
     "\n"
     "Without a mode option the viewer starts, with the data-log FOLDER open (or the\n"
@@ -77,7 +82,16 @@ inline constexpr char kUsageText[] =
     "                  wave file or a data-log folder), one record per file; power\n"
     "                  and energy from 10 or 100 ms samples are estimates; files\n"
     "                  unchanged since their record was stored are not read again\n"
-    "  --format F      --metrics, --history as jsonl (JSON lines, the default) or csv\n"
+    "  --watch         no window: follows the data-log FOLDER; first the --metrics\n"
+    "                  records of the wave files there, then one for each weld as\n"
+    "                  its file is complete (closed by its writer, or unchanged for\n"
+    "                  the settle time), each written at once; a file rewritten\n"
+    "                  later gives a new record; SIGINT or SIGTERM ends it\n"
+    "  --new-only      --watch: no records for the files already there\n"
+    "  --settle MS     --watch: a file unchanged this long is complete (default:\n"
+    "                  SETTLE_MS of section VIEW of the settings file, else 2000)\n"
+    "  --format F      --metrics, --history, --watch as jsonl (JSON lines, the\n"
+    "                  default) or csv\n"
     "  --render OUT    no window: FILE drawn as the viewer draws it, with its scales,\n"
     "                  titles and units, to OUT (.png, .svg or .pdf)\n"
     "  --size WxH      --render: the picture fitted into W by H pixels\n"
@@ -99,7 +113,7 @@ inline constexpr char kUsageText[] =
     "  --store FILE    the store of measured welds (default: FILE of section STORE\n"
     "                  of the settings file, else ~/.local/share/varmonix/\n"
     "                  welds.sqlite, or under $XDG_DATA_HOME)\n"
-    "  --no-store      --metrics: measure every file, store nothing\n"
+    "  --no-store      --metrics, --watch: measure every file, store nothing\n"
     "  --settings INI  scales, accepted time-column names, analysis parameters and\n"
     "                  quality limits (default: Varmonix.ini beside the program, or\n"
     "                  in ~/.config/varmonix when the program's folder cannot be\n"
@@ -113,9 +127,10 @@ inline constexpr char kUsageText[] =
     "Options may come in any order. Exit status: 0 success; 1 a failure (--dump,\n"
     "--metrics, --report: a file could not be read; --render: FILE is no readable\n"
     "wave file; --teach: a FILE cannot be read or has no arc; --render, --report,\n"
-    "--teach: OUT cannot be written; --history: the store cannot be read); 2 a\n"
-    "usage error. A store that cannot be used is said, and --metrics measures\n"
-    "without it.\n";
+    "--teach: OUT cannot be written; --history: the store cannot be read;\n"
+    "--watch: FOLDER cannot be read or is gone, or the output is closed); 2 a\n"
+    "usage error. A store that cannot be used is said, and --metrics and --watch\n"
+    "measure without it.\n";
 
 // The settings file of a mode without a window: --settings, else `defaultPath`.
 // A --settings file that does not exist is said on `err` (the defaults apply).

@@ -1,6 +1,9 @@
 // Program entry: the modes without a window, or the window module.
 #include <dlfcn.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -17,6 +20,7 @@
 #include "store/history.h"
 #include "store/store_location.h"
 #include "store/stored_metrics.h"
+#include "watch/watch_run.h"
 
 namespace {
 
@@ -79,7 +83,7 @@ int main(int argc, char** argv) {
     const vx::CommandLine cl = vx::ParseCommandLine(argc, argv);
     if (const auto status = vx::AnswerWithText(cl, std::cout, std::cerr)) return *status;
     if (cl.mode != vx::Mode::Dump && cl.mode != vx::Mode::Metrics && cl.mode != vx::Mode::Teach &&
-        cl.mode != vx::Mode::History)
+        cl.mode != vx::Mode::History && cl.mode != vx::Mode::Watch)
         return RunWindowModule(argc, argv);
     const vx::SettingsLocation settings = vx::LocateSettings();
     const std::string ini = vx::SettingsFileToRead(settings);
@@ -106,6 +110,21 @@ int main(int argc, char** argv) {
     vx::MetricsOptions o;
     o.settingsPath = settingsPath;
     o.csv = cl.csv;
+    if (cl.mode == vx::Mode::Watch) {
+        vx::WatchOptions w;
+        w.folder = cl.files.front();
+        w.metrics = o;
+        if (cl.settleMs) w.settle = std::chrono::milliseconds(*cl.settleMs);
+        w.newOnly = cl.newOnly;
+        const vx::StopSignals stop;
+        if (!stop.Installed()) {
+            std::cerr << "varmonix: --watch cannot take SIGINT and SIGTERM: "
+                      << std::strerror(errno) << '\n';
+            return 1;
+        }
+        w.stopFd = stop.Fd();
+        return vx::RunWatchWithStore(w, store, std::cout, std::cerr);
+    }
     o.paths = cl.files;
     return vx::RunMetricsWithStore(o, store, std::cout, std::cerr);
 }

@@ -64,9 +64,6 @@ ViewSettings LoadViewSettings(const std::string& iniPath) {
                 v.overviewColumns = std::move(*widths);
     if (const auto fit = ini.Get(kSection, "FIT_ON_LOAD")) v.fitOnLoad = *fit == "1";
     if (const auto follow = ini.Get(kSection, "FOLLOW")) v.follow = *follow == "1";
-    if (const auto settle = ini.Get(kSection, "SETTLE_MS"))
-        if (auto ms = Integers(*settle); ms && ms->size() == 1 && (*ms)[0] >= 0)
-            v.settleMs = (*ms)[0];
     return v;
 }
 
@@ -82,7 +79,6 @@ void SaveViewSettings(const std::string& iniPath, const ViewSettings& v, FileOps
         ini.Set(kSection, "OVERVIEW_COLUMNS", Joined(v.overviewColumns));
     if (v.fitOnLoad) ini.Set(kSection, "FIT_ON_LOAD", *v.fitOnLoad ? "1" : "0");
     if (v.follow) ini.Set(kSection, "FOLLOW", *v.follow ? "1" : "0");
-    if (v.settleMs) ini.Set(kSection, "SETTLE_MS", std::to_string(*v.settleMs));
     ini.SaveAtomically(iniPath, ops);
 }
 

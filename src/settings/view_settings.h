@@ -23,7 +23,6 @@ struct ViewSettings {
     std::vector<int> overviewColumns;     // OVERVIEW_COLUMNS=w,w,...
     std::optional<bool> fitOnLoad;        // FIT_ON_LOAD=1; off when not set
     std::optional<bool> follow;           // FOLLOW=1: each new weld is drawn as it completes
-    std::optional<int> settleMs;          // SETTLE_MS: how long a file must stay unchanged
     bool operator==(const ViewSettings&) const = default;
 };
 

@@ -1,11 +1,15 @@
 #include "watch/folder_watch.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <charconv>
 #include <memory>
 
 #include "common/ascii.h"
+#include "settings/ini_profile.h"
 
 namespace vx {
 namespace {
@@ -31,11 +35,37 @@ std::optional<FolderListing> ListFolder(const std::string& folder) {
         // A symlink counts as the file it names; one that names nothing is left out.
         if (::stat((prefix + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
         out[name] =
-            FileStamp{static_cast<uint64_t>(st.st_size),
-                      static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-                      static_cast<uint64_t>(st.st_ino)};
+            ListingStamp{static_cast<uint64_t>(st.st_size),
+                         static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                         static_cast<uint64_t>(st.st_ino)};
     }
     return out;
+}
+
+std::optional<int> SettleMsOf(std::string_view text) {
+    int ms = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), ms);
+    if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size() || ms < 1 ||
+        ms > kMaxSettleMs)
+        return std::nullopt;
+    return ms;
+}
+
+std::chrono::milliseconds LoadSettleTime(const std::string& iniPath) {
+    const std::optional<std::string> text = IniFile::Load(iniPath).Get("VIEW", "SETTLE_MS");
+    return std::chrono::milliseconds(text ? SettleMsOf(*text).value_or(kDefaultSettleMs)
+                                          : kDefaultSettleMs);
+}
+
+bool EndsWithLineEnd(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return true;
+    struct stat st {};
+    char last = '\n';
+    if (::fstat(fd, &st) == 0 && st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) != 1)
+        last = '\n';
+    ::close(fd);
+    return last == '\n' || last == '\r';
 }
 
 SettleTracker::SettleTracker(std::chrono::milliseconds settle) : settle_(settle) {}
@@ -65,6 +95,7 @@ std::vector<WatchEvent> SettleTracker::Update(const FolderListing& listing, Cloc
             e.stamp = stamp;
             e.changed = now;
             e.complete = false;
+            e.held = false;
         }
         if (e.complete) continue;
         if (closed_.count(name) || now - e.changed >= settle_) {
@@ -75,6 +106,17 @@ std::vector<WatchEvent> SettleTracker::Update(const FolderListing& listing, Cloc
     closed_.clear();
     removed.insert(removed.end(), completed.begin(), completed.end());
     return removed;
+}
+
+bool SettleTracker::Hold(const WatchEvent& done, Clock::time_point now) {
+    const auto it = files_.find(done.name);
+    if (it == files_.end() || !it->second.complete || it->second.held) return false;
+    Entry& e = it->second;
+    e.complete = false;
+    e.everComplete = done.again;
+    e.changed = now;
+    e.held = true;
+    return true;
 }
 
 std::optional<SettleTracker::Clock::time_point> SettleTracker::NextDeadline() const {

@@ -10,23 +10,25 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vx {
 
 // A file as a listing sees it; any change of these is a change of the file.
-struct FileStamp {
+struct ListingStamp {
     uint64_t size = 0;
     int64_t mtimeNs = 0;
     uint64_t inode = 0;
-    bool operator==(const FileStamp&) const = default;
+    bool operator==(const ListingStamp&) const = default;
 };
 
 // Name -> stamp of the regular files (or symlinks to them) named "*.csv" in
 // any letter case.
-using FolderListing = std::map<std::string, FileStamp>;
+using FolderListing = std::map<std::string, ListingStamp>;
 
-// The folder's listing; none when the folder cannot be read (or is gone).
+// The folder's listing; none when the folder cannot be read (or is gone),
+// with errno saying why.
 std::optional<FolderListing> ListFolder(const std::string& folder);
 
 struct WatchEvent {
@@ -38,6 +40,19 @@ struct WatchEvent {
 };
 
 inline constexpr int kDefaultSettleMs = 2000;
+inline constexpr int kMaxSettleMs = 3600000;
+
+// A settle time in ms as written in the settings file or on the command
+// line: a whole number from 1 to kMaxSettleMs; none for anything else.
+std::optional<int> SettleMsOf(std::string_view text);
+// SETTLE_MS of section VIEW of the settings file; kDefaultSettleMs when it is
+// missing or no settle time.
+std::chrono::milliseconds LoadSettleTime(const std::string& iniPath);
+
+// The file's last byte ends a line (or the file is empty, or cannot be
+// read): a file that settled without one may be a writer that stalled
+// mid-line (see SettleTracker::Hold).
+bool EndsWithLineEnd(const std::string& path);
 
 class SettleTracker {
   public:
@@ -54,6 +69,11 @@ class SettleTracker {
     // A listing taken at `now`: the files that went away (in name order),
     // then those that have become complete (in name order).
     std::vector<WatchEvent> Update(const FolderListing& listing, Clock::time_point now);
+    // A file `done` has just reported complete by settling is not finished
+    // after all (its last line has no line end yet): it waits one more settle
+    // time, unless it is closed or changes first. Only once per state of the
+    // file: false, and nothing changes, when this state was held before.
+    bool Hold(const WatchEvent& done, Clock::time_point now);
     // When the next file waiting to settle will have settled; none when no
     // file is waiting.
     std::optional<Clock::time_point> NextDeadline() const;
@@ -62,10 +82,11 @@ class SettleTracker {
 
   private:
     struct Entry {
-        FileStamp stamp;
+        ListingStamp stamp;
         Clock::time_point changed;
         bool complete = false;
         bool everComplete = false;
+        bool held = false;  // this state of the file was held once
     };
     std::chrono::milliseconds settle_;
     std::map<std::string, Entry> files_;

@@ -389,6 +389,59 @@ TEST(CommandLine, TeachTakesFilesAndACsv) {
     }
 }
 
+TEST(CommandLine, WatchTakesOneFolderAndItsOptions) {
+    const struct {
+        std::vector<std::string> args;
+        const char* error;  // empty: parses
+        bool newOnly = false;
+        std::optional<int> settle = {};
+        bool csv = false;
+        std::optional<std::string> store = {};
+        bool noStore = false;
+    } cases[] = {
+        {{"--watch", "/mnt/cell3"}, ""},
+        {{"/mnt/cell3", "--new-only", "--settle", "300", "--format=csv", "--watch"},
+         "",
+         true,
+         300,
+         true},
+        {{"--watch", "--settle=3600000", "--store", "w.sqlite", "--", "/mnt/cell3"},
+         "",
+         false,
+         3600000,
+         false,
+         "w.sqlite"},
+        {{"--watch", "--no-store", "--settle", "1", "/mnt/cell3"}, "", false, 1, false, {}, true},
+        {{"--watch"}, "--watch needs a FOLDER"},
+        {{"--watch", "/mnt/cell3", "/mnt/cell4"}, "--watch follows one FOLDER, not /mnt/cell4"},
+        {{"--watch", "--settle", "0", "d"}, "--settle is a time in ms from 1 to 3600000, not 0"},
+        {{"--watch", "--settle", "3600001", "d"}, "--settle is a time in ms"},
+        {{"--watch", "--settle", "2s", "d"}, "--settle is a time in ms from 1 to 3600000, not 2s"},
+        {{"--watch", "--settle", "-5", "d"}, "--settle"},
+        {{"--watch", "d", "--settle"}, "--settle needs a value"},
+        {{"--watch", "--format", "xml", "d"}, "--format is jsonl or csv, not xml"},
+        {{"--metrics", "--new-only", "d"}, "--new-only only goes with --watch"},
+        {{"--metrics", "--settle", "300", "d"}, "--settle only goes with --watch"},
+        {{"--new-only", "d"}, "--new-only only goes with --watch"},
+        {{"--watch", "--summary", "d"}, "--summary only goes with --dump"},
+        {{"--watch", "--metrics", "d"}, "cannot be combined"},
+        {{"--watch", "--store", "w", "--no-store", "d"},
+         "--store and --no-store cannot be combined"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const CommandLine cl = ParseCommandLine(c.args);
+        if (IsExpectedError(cl, c.error)) continue;
+        ASSERT_EQ(cl.mode, Mode::Watch) << cl.error;
+        EXPECT_EQ(cl.files, std::vector<std::string>{"/mnt/cell3"});
+        EXPECT_EQ(cl.newOnly, c.newOnly);
+        EXPECT_EQ(cl.settleMs, c.settle);
+        EXPECT_EQ(cl.csv, c.csv);
+        EXPECT_EQ(cl.storePath, c.store);
+        EXPECT_EQ(cl.noStore, c.noStore);
+    }
+}
+
 TEST(CommandLine, FromArgvSkipsTheProgramName) {
     const char* argv[] = {"varmonix", "--dump", "f.csv"};
     const CommandLine cl = ParseCommandLine(3, argv);
@@ -409,6 +462,8 @@ TEST(CommandLine, AnswersOfTheModesThatOnlyPrint) {
         "       varmonix --teach OUT [--settings INI] [--] FILE...\n"
         "       varmonix --history [--settings INI] [--store FILE] [--from DATE]\n"
         "                [--to DATE] [--folder PATTERN] [--format jsonl|csv]\n"
+        "       varmonix --watch [--settings INI] [--format jsonl|csv] [--new-only]\n"
+        "                [--settle MS] [--store FILE | --no-store] FOLDER\n"
         "       varmonix --help | --version\n";
     struct Answer {
         std::vector<std::string> args;

@@ -14,8 +14,8 @@ using namespace std::chrono_literals;
 using Kind = WatchEvent::Kind;
 using Clock = SettleTracker::Clock;
 
-FileStamp Stamp(uint64_t size, int64_t mtime = 1, uint64_t inode = 7) {
-    return FileStamp{size, mtime, inode};
+ListingStamp Stamp(uint64_t size, int64_t mtime = 1, uint64_t inode = 7) {
+    return ListingStamp{size, mtime, inode};
 }
 
 WatchEvent Done(const std::string& name, bool again = false) {
@@ -76,6 +76,68 @@ TEST(SettleTracker, RewrittenReplacedAndRemovedFiles) {
     t.Closed("d.csv");
     EXPECT_EQ(t.Update(next, t0 + 700ms),
               (std::vector<WatchEvent>{Gone("b.csv"), Done("d.csv"), Done("e.csv")}));
+}
+
+TEST(SettleTracker, AHeldFileWaitsOneMoreSettleTime) {
+    SettleTracker t(500ms);
+    const Clock::time_point t0{};
+    t.Baseline({}, t0);
+    const FolderListing half{{"a.csv", Stamp(7)}};
+    EXPECT_TRUE(t.Update(half, t0).empty());
+    const std::vector<WatchEvent> settled = t.Update(half, t0 + 500ms);
+    ASSERT_EQ(settled, std::vector<WatchEvent>{Done("a.csv")});
+    EXPECT_TRUE(t.Hold(settled[0], t0 + 500ms));
+    EXPECT_EQ(t.Waiting(), 1u);
+    EXPECT_EQ(t.NextDeadline(), t0 + 1000ms);
+    EXPECT_TRUE(t.Update(half, t0 + 999ms).empty());
+    // The same state again is not held twice: the file is complete as it is.
+    const std::vector<WatchEvent> again = t.Update(half, t0 + 1000ms);
+    ASSERT_EQ(again, std::vector<WatchEvent>{Done("a.csv")});
+    EXPECT_FALSE(t.Hold(again[0], t0 + 1000ms));
+    EXPECT_EQ(t.Waiting(), 0u);
+
+    // A held file that changes starts over, and its new state may be held.
+    const FolderListing grown{{"a.csv", Stamp(9, 2)}};
+    EXPECT_TRUE(t.Update(grown, t0 + 1100ms).empty());
+    const std::vector<WatchEvent> rewritten = t.Update(grown, t0 + 1600ms);
+    ASSERT_EQ(rewritten, std::vector<WatchEvent>{Done("a.csv", true)});
+    EXPECT_TRUE(t.Hold(rewritten[0], t0 + 1600ms));
+    // A close while held completes it at once, still as a rewrite.
+    t.Closed("a.csv");
+    EXPECT_EQ(t.Update(grown, t0 + 1700ms), std::vector<WatchEvent>{Done("a.csv", true)});
+    // Nothing to hold: a file that went away, or one not complete.
+    EXPECT_FALSE(t.Hold(Done("gone.csv"), t0 + 1800ms));
+    EXPECT_TRUE(t.Update({{"a.csv", Stamp(10, 3)}}, t0 + 1800ms).empty());
+    EXPECT_FALSE(t.Hold(Done("a.csv"), t0 + 1800ms));
+}
+
+TEST(SettleTime, FromTheSettingsFileOrTheDefault) {
+    const struct {
+        const char* ini;  // null: no file
+        int ms;
+    } cases[] = {
+        {nullptr, kDefaultSettleMs},
+        {"[VIEW]\nLANGUAGE=en\n", kDefaultSettleMs},
+        {"[VIEW]\nSETTLE_MS=300\n", 300},
+        {"[view]\r\nsettle_ms = 5000\r\n", 5000},
+        {"[VIEW]\nSETTLE_MS=3600000\n", 3600000},
+        {"[VIEW]\nSETTLE_MS=3600001\n", kDefaultSettleMs},
+        {"[VIEW]\nSETTLE_MS=0\n", kDefaultSettleMs},
+        {"[VIEW]\nSETTLE_MS=-5\n", kDefaultSettleMs},
+        {"[VIEW]\nSETTLE_MS=2s\n", kDefaultSettleMs},
+        {"[VIEW]\nSETTLE_MS=\n", kDefaultSettleMs},
+        {"[SCALE]\nSETTLE_MS=300\n", kDefaultSettleMs},
+    };
+    std::string tmpl = std::filesystem::temp_directory_path() / "vx-settle-XXXXXX";
+    ASSERT_TRUE(::mkdtemp(tmpl.data()));
+    const std::string ini = tmpl + "/Varmonix.ini";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ini ? c.ini : "no file");
+        std::filesystem::remove(ini);
+        if (c.ini) std::ofstream(ini, std::ios::binary) << c.ini;
+        EXPECT_EQ(LoadSettleTime(ini), std::chrono::milliseconds(c.ms));
+    }
+    std::filesystem::remove_all(tmpl);
 }
 
 TEST(ListFolder, RegularCsvFilesWithTheirStamps) {

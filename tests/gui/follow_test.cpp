@@ -23,6 +23,10 @@ namespace vx::test {
 
 namespace {
 
+// How long a change may take to show on a busy machine (sanitizers, a
+// parallel build); it shows in well under a second otherwise.
+constexpr int kWait = 20000;
+
 // A short settle time keeps the tests short; closes are seen at once anyway.
 const char* const kFastSettle = "[VIEW]\r\nSETTLE_MS=150\r\n";
 
@@ -45,7 +49,7 @@ void Written(const QString& dir, const QString& name, const QByteArray& bytes) {
         WriteSlowly(dir, name, bytes);
         done = true;
     });
-    QTRY_VERIFY(done.load());
+    QTRY_VERIFY_WITH_TIMEOUT(done.load(), kWait);
     writer.join();
 }
 
@@ -74,7 +78,7 @@ class FollowTest : public QObject {
         m.ShowTimeRange(10, 40);
         const uint64_t drawn = m.WavesDrawn();
         Written(dir, "000003.csv", WeldFile(3));
-        QTRY_COMPARE(m.CsvFileCount(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(m.CsvFileCount(), 3, kWait);
         QCOMPARE(m.CmbBoxCsvFile()->count(), 3);
         QCOMPARE(m.CmbBoxCsvFile()->itemText(2), QString("000003.csv"));
         QCOMPARE(m.CsvFileNo(), 1);
@@ -85,7 +89,7 @@ class FollowTest : public QObject {
         // A file that is no wave file stays out of the list.
         Written(dir, "notes.csv", "just some text\n");
         Written(dir, "000004.csv", WeldFile(4));
-        QTRY_COMPARE(m.CsvFileCount(), 4);
+        QTRY_COMPARE_WITH_TIMEOUT(m.CsvFileCount(), 4, kWait);
         QCOMPARE(m.Session().CsvFileList().back(), std::string("000004.csv"));
     }
 
@@ -97,7 +101,7 @@ class FollowTest : public QObject {
         QCOMPARE(m.DrawnFileName(), std::string("000002.csv"));
         QVERIFY(QFile(f.iniPath()).open(QIODevice::ReadOnly));
         Written(dir, "000003.csv", WeldFile(3));
-        QTRY_COMPARE(m.DrawnFileName(), std::string("000003.csv"));
+        QTRY_COMPARE_WITH_TIMEOUT(m.DrawnFileName(), std::string("000003.csv"), kWait);
         QCOMPARE(m.CsvFileNo(), 3);
         QCOMPARE(m.SeriesAt(0)->Count(), size_t(WeldSamples(3)));
         // A step by hand ends following.
@@ -105,7 +109,7 @@ class FollowTest : public QObject {
         QVERIFY(!m.ChkBoxFollow()->isChecked());
         QCOMPARE(m.CsvFileNo(), 2);
         Written(dir, "000004.csv", WeldFile(4));
-        QTRY_COMPARE(m.CsvFileCount(), 4);
+        QTRY_COMPARE_WITH_TIMEOUT(m.CsvFileCount(), 4, kWait);
         QCOMPARE(m.DrawnFileName(), std::string("000002.csv"));
         // The key L turns it on again.
         m.RunCommand(ViewerCommand::Follow);
@@ -120,7 +124,7 @@ class FollowTest : public QObject {
         m.BitBtnNext()->click();
         QCOMPARE(m.DrawnFileName(), std::string("000002.csv"));
         QVERIFY(QFile::remove(dir + "/000002.csv"));
-        QTRY_COMPARE(m.CsvFileCount(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(m.CsvFileCount(), 2, kWait);
         QCOMPARE(m.DrawnFileName(), std::string("000002.csv"));
         QVERIFY(m.CurrentWave().loaded);
         QCOMPARE(m.SeriesAt(0)->Count(), size_t(WeldSamples(2)));
@@ -134,19 +138,19 @@ class FollowTest : public QObject {
         TFormWeldMain& m = f.main();
         m.PnlMetrics()->OverviewButton()->click();
         TFormFolderOverview* o = m.Overview();
-        QTRY_COMPARE(o->Model()->rowCount(), 2);
-        QTRY_VERIFY(!o->Filling());
+        QTRY_COMPARE_WITH_TIMEOUT(o->Model()->rowCount(), 2, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!o->Filling(), kWait);
         QVERIFY(m.BtnFailCount()->isHidden());
         Written(dir, "000003.csv", WeldFile(3));  // about 300 A: fails
-        QTRY_COMPARE(m.FailCount(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m.FailCount(), 1, kWait);
         QVERIFY(m.BtnFailCount()->isVisible());
         QCOMPARE(m.BtnFailCount()->text(), QString("1 failing"));
         QCOMPARE(m.StsBarWave()->PanelText(0), QString("000003.csv failed: current.mean"));
-        QTRY_COMPARE(o->Model()->rowCount(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(o->Model()->rowCount(), 3, kWait);
         Written(dir, "000004.csv", WeldFile(4));
-        QTRY_COMPARE(m.FailCount(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(m.FailCount(), 2, kWait);
         QCOMPARE(m.BtnFailCount()->text(), QString("2 failing"));
-        QTRY_COMPARE(o->Model()->rowCount(), 4);
+        QTRY_COMPARE_WITH_TIMEOUT(o->Model()->rowCount(), 4, kWait);
         // A click puts it away, and the status bar shows the folder again.
         m.BtnFailCount()->click();
         QVERIFY(m.BtnFailCount()->isHidden());
@@ -159,7 +163,7 @@ class FollowTest : public QObject {
         TFormWeldMain& m = f.main();
         QCOMPARE(m.SeriesAt(0)->Count(), size_t(WeldSamples(1)));
         Written(dir, "000001.csv", WeldFile(5));
-        QTRY_COMPARE(m.SeriesAt(0)->Count(), size_t(WeldSamples(5)));
+        QTRY_COMPARE_WITH_TIMEOUT(m.SeriesAt(0)->Count(), size_t(WeldSamples(5)), kWait);
         QCOMPARE(m.CsvFileCount(), 2);
     }
 };

@@ -27,6 +27,7 @@
 #include "display_driver.h"
 #include "gui_test.h"
 #include "settings/settings_file.h"
+#include "watch/ui/folder_follower.h"
 
 namespace vx::test {
 
@@ -245,6 +246,9 @@ class FolderOverviewTest : public QObject {
         TFormWeldMain& m = f.main();
         const QString dir = FiveWelds(f);
         f.openFolder(dir);
+        // Gone between the listing and the measuring, before the window
+        // following the folder has seen it go.
+        m.Follower()->Stop();
         QVERIFY(QFile::remove(dir + "/000002.csv"));
         QVERIFY(QFile::remove(dir + "/000003.csv"));
         TFormFolderOverview* o = OpenOverview(m);

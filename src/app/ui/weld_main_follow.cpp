@@ -60,7 +60,7 @@ void TFormWeldMain::StartFollowing() {
         return;
     }
     follower_->Follow(session_.CsvFolder(), settingsPath_,
-                      view_.settleMs.value_or(kDefaultSettleMs));
+                      static_cast<int>(LoadSettleTime(settingsPath_).count()));
 }
 
 void TFormWeldMain::FollowArrived(const std::vector<ArrivedWeld>& welds) {

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "common/ui/qt_text.h"
+#include "wavefile/folder_scan.h"
 
 namespace vx {
 
@@ -112,6 +113,11 @@ void FolderFollower::Look() {
                         removed.push_back(e.name);
                         continue;
                     }
+                    // Without closes to go by, every file completes by settling:
+                    // one whose last line is unfinished gets one more settle time.
+                    if (!EndsWithLineEnd(JoinPath(state->folder, e.name)) &&
+                        state->tracker.Hold(e, now))
+                        continue;
                     if (std::optional<ArrivedWeld> w =
                             MeasureArrival(state->folder, e, state->context, lines))
                         arrived.push_back(std::move(*w));
