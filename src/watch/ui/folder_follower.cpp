@@ -87,8 +87,10 @@ void FolderFollower::Look() {
             removed.clear();
             // The application outlives the follower: the call is made there and
             // finds out whether the follower still follows this folder.
+            QCoreApplication* app = QCoreApplication::instance();
+            if (!app) return;  // the program is ending
             QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
+                app,
                 [self, state, welds, gone, lost, last, deadline] {
                     if (!self || self->state_ != state) return;  // followed elsewhere since
                     if (lost) emit self->FolderLost();
