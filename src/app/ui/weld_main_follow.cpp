@@ -29,6 +29,9 @@ void TFormWeldMain::BuildFollow() {
     // Over the status bar's folder panel, at its right end; shown while welds fail.
     BtnFailCount_ = Make<QPushButton>(this, "BtnFailCount", 0, 0, 120, 22);
     BtnFailCount_->setFlat(true);
+    QFont font = StsBarWave_->font();  // the status bar's own, made to stand out
+    font.setBold(true);
+    BtnFailCount_->setFont(font);
     QPalette pal = BtnFailCount_->palette();
     pal.setColor(QPalette::ButtonText, kFailColor);
     BtnFailCount_->setPalette(pal);
