@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <filesystem>
 #include <ostream>
 #include <sstream>
@@ -13,7 +14,9 @@
 #include <vector>
 
 #include "analysis/metrics_run.h"
+#include "analysis/overview_fill.h"
 #include "bench_data.h"
+#include "settings/settings_file.h"
 #include "store/record_store.h"
 #include "store/stored_metrics.h"
 
@@ -68,9 +71,34 @@ void BM_OverviewReopenStored(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kFolderRows);
 }
 
+// The overview's own fill of the same folder with the store: every file
+// looked up and its stored figures taken, none read.
+void BM_OverviewFillFromStore(benchmark::State& state) {
+    vx::OverviewJob job;
+    job.folder = g_big;
+    for (int k = 0; k < kFolderRows; ++k) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%06d.csv", k);
+        job.names.push_back(name);
+    }
+    vx::LoadWaveSetting(g_folder + "/Varmonix.ini", job.setting);
+    job.openReuse = [] { return vx::OpenStoredMetrics(g_bigStore); };
+    size_t withFigures = 0;
+    for (auto _ : state) {
+        std::atomic<bool> cancel{false};
+        withFigures = 0;
+        vx::MeasureFolder(job, cancel, [&](std::vector<vx::OverviewRow>&& rows) {
+            for (const vx::OverviewRow& r : rows) withFigures += r.file.metrics ? 1 : 0;
+        });
+    }
+    if (withFigures != kFolderRows) state.SkipWithError("rows without figures");
+    state.SetItemsProcessed(state.iterations() * kFolderRows);
+}
+
 BENCHMARK(BM_MetricsUnchangedWithoutStore)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MetricsUnchangedFromStore)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OverviewReopenStored)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OverviewFillFromStore)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 bool MakeData() {
     namespace fs = std::filesystem;

@@ -132,6 +132,18 @@ for name, what in ((r"BM_RenderPngProcess", "PNG"), (r"BM_RenderPdfProcess", "PD
     if b:
         row(f"varmonix --render of a 1,000,000-line file ({what})", f"{ms(b) / 1000:.2f} s",
             "< 4 s", ms(b) < 4000)
+without, stored = find(r"BM_MetricsUnchangedWithoutStore"), find(r"BM_MetricsUnchangedFromStore")
+if without and stored:
+    row("--metrics of 10,000 unchanged welds from the store", f"{ms(stored):.0f} ms",
+        f"< {ms(without):.0f} ms (measuring)", ms(stored) < ms(without))
+b = find(r"BM_OverviewReopenStored")
+if b:
+    row("stored rows of a folder of 100,000 welds read and checked", f"{ms(b):.0f} ms",
+        "<= 1000 ms", ms(b) <= 1000)
+b = find(r"BM_OverviewFillFromStore")
+if b:
+    row("overview fill of 100,000 unchanged welds from the store", f"{ms(b):.0f} ms",
+        "<= 1000 ms", ms(b) <= 1000)
 b = find(r"BM_ThousandWeldsArrive")
 if b:
     stall = b.get("longest_stall_ms", 0)

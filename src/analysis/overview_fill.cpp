@@ -16,6 +16,14 @@ size_t MeasureFolder(const OverviewJob& job, const std::atomic<bool>& cancel,
     size_t delivered = 0;
     try {
         const std::vector<std::string> accepted = ParseFormatCheck(job.setting.Format.Check);
+        const std::unique_ptr<MetricsReuse> reuse = job.openReuse ? job.openReuse() : nullptr;
+        if (reuse) reuse->Start(accepted, job.params, job.limits);
+        struct Measured {
+            OverviewRow row;
+            std::string path;
+            FileStamp stamp;
+            bool fresh = false;  // measured now, not taken from before
+        };
         std::vector<OverviewRow> batch;
         const auto handOn = [&] {
             if (batch.empty() || cancel) return;
@@ -24,26 +32,37 @@ size_t MeasureFolder(const OverviewJob& job, const std::atomic<bool>& cancel,
             batch = {};
         };
         const auto work = [&](size_t i, LineList& lines) noexcept {
-            OverviewRow r;
+            Measured m;
+            OverviewRow& r = m.row;
             try {
                 r.number = static_cast<int32_t>(i + 1);
                 r.name = job.names[i];
-                const std::string path = job.folder.empty() ? r.name : JoinPath(job.folder, r.name);
-                r.file = job.measure ? job.measure(path, lines)
-                                     : MeasureFile(path, job.setting, accepted, job.params, lines);
+                m.path = job.folder.empty() ? r.name : JoinPath(job.folder, r.name);
+                if (reuse)
+                    if (std::optional<FileMetrics> kept = reuse->Find(m.path, m.stamp)) {
+                        r.file = std::move(*kept);
+                        return m;
+                    }
+                r.file = job.measure
+                             ? job.measure(m.path, lines)
+                             : MeasureFile(m.path, job.setting, accepted, job.params, lines);
+                m.fresh = reuse != nullptr;
             } catch (const std::exception&) {
                 r.file = FileMetrics{};  // out of memory on a huge file: unread
+                m.fresh = false;
             }
-            return r;
+            return m;
         };
-        const auto take = [&](OverviewRow& r) {
+        const auto take = [&](Measured& m) {
             if (cancel) return false;
-            batch.push_back(std::move(r));
+            if (m.fresh) reuse->Keep(m.path, m.stamp, m.row.file);
+            batch.push_back(std::move(m.row));
             if (batch.size() >= pacing.batch) handOn();
             return !cancel;
         };
-        ForEachInOrder<OverviewRow, LineList>(job.names.size(), work, take, handOn, pacing.pause);
+        ForEachInOrder<Measured, LineList>(job.names.size(), work, take, handOn, pacing.pause);
         handOn();
+        if (reuse) reuse->Finish();
     } catch (...) {
     }
     return delivered;

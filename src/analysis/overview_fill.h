@@ -5,10 +5,13 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "analysis/limits.h"
 #include "analysis/metrics.h"
+#include "analysis/metrics_reuse.h"
 #include "analysis/overview_table.h"
 #include "settings/weld_wave_setting.h"
 #include "wavefile/wave_csv.h"
@@ -23,6 +26,10 @@ struct OverviewJob {
     // Measures one file; empty: as `varmonix --metrics` does. Tests hold a
     // fill at a file through it.
     std::function<FileMetrics(const std::string& path, LineList& lines)> measure;
+    // Earlier records to take for unchanged files, and where new ones are
+    // kept, opened on the measuring thread; empty: every file is measured.
+    std::function<std::unique_ptr<MetricsReuse>()> openReuse;
+    Limits limits;  // part of what the kept records are matched by
 };
 
 struct FillPacing {

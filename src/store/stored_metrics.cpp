@@ -137,4 +137,38 @@ int RunMetricsWithStore(MetricsOptions o, const std::optional<std::string>& stor
     return RunMetrics(o, out, err);
 }
 
+namespace {
+
+// A store and its reuse, owned together.
+class OwnedStoredMetrics final : public MetricsReuse {
+  public:
+    explicit OwnedStoredMetrics(std::unique_ptr<RecordStore> store)
+        : store_(std::move(store)), reuse_(*store_, quiet_) {}
+    void Start(const std::vector<std::string>& acceptedNames, const AnalysisParams& params,
+               const Limits& limits) override {
+        reuse_.Start(acceptedNames, params, limits);
+    }
+    std::optional<FileMetrics> Find(const std::string& path, FileStamp& stamp) override {
+        return reuse_.Find(path, stamp);
+    }
+    void Keep(const std::string& path, const FileStamp& stamp, const FileMetrics& f) override {
+        reuse_.Keep(path, stamp, f);
+    }
+    void Finish() override { reuse_.Finish(); }
+
+  private:
+    std::ostringstream quiet_;
+    std::unique_ptr<RecordStore> store_;
+    StoredMetrics reuse_;
+};
+
+}  // namespace
+
+std::unique_ptr<MetricsReuse> OpenStoredMetrics(const std::string& storeFile) {
+    std::ostringstream quiet;
+    std::unique_ptr<RecordStore> store = OpenStoreForRun(storeFile, quiet);
+    if (!store) return nullptr;
+    return std::make_unique<OwnedStoredMetrics>(std::move(store));
+}
+
 }  // namespace vx

@@ -5,8 +5,10 @@
 #include <atomic>
 #include <chrono>
 #include <iosfwd>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -66,6 +68,12 @@ FileStamp StampOf(const std::string& path);
 // said on `err` (the run then goes on without it): none.
 std::unique_ptr<RecordStore> OpenStoreForRun(const std::string& file, std::ostream& err,
                                              const StoreOptions& options = {});
+
+// The records of `storeFile` for a run of the window's (the folder
+// overview's fill): the store is opened now and lives as long as the
+// result; none when it cannot be used. Its trouble is not said: the window
+// measures without it.
+std::unique_ptr<MetricsReuse> OpenStoredMetrics(const std::string& storeFile);
 
 // RunMetrics with the records of `storeFile`, or without a store when none.
 int RunMetricsWithStore(MetricsOptions o, const std::optional<std::string>& storeFile,

@@ -2,11 +2,14 @@
 // settings are unchanged, and the output is the same as when measuring.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "analysis/overview_fill.h"
+#include "settings/settings_file.h"
 #include "store_test_support.h"
 
 namespace vx {
@@ -144,6 +147,59 @@ TEST(StoreReuse, OneFileUnderTwoNamesIsOneRow) {
     EXPECT_EQ(db.One("SELECT path FROM welds"), std::filesystem::canonical(weld).string());
     EXPECT_EQ(db.One("SELECT folder FROM welds"),
               std::filesystem::canonical(welds.path()).string());
+}
+
+}  // namespace
+}  // namespace vx
+
+namespace vx {
+namespace {
+
+// The folder overview's fill keeps its records in the store and takes them
+// back while the files are unchanged; --metrics takes the same records.
+TEST(StoreReuse, TheOverviewsFillSharesTheStore) {
+    test::TempFolder dir;
+    test::TempFolder welds;
+    const std::string file = dir / "welds.sqlite";
+    const std::vector<std::string> paths = test::WriteWelds(welds, 3);
+    OverviewJob job;
+    job.folder = welds.path();
+    for (const std::string& p : paths) job.names.push_back(p.substr(p.find_last_of('/') + 1));
+    LoadWaveSetting("/nonexistent/Varmonix.ini", job.setting);
+    job.openReuse = [file] { return OpenStoredMetrics(file); };
+    const auto fill = [&] {
+        std::vector<OverviewRow> rows;
+        std::atomic<bool> cancel{false};
+        MeasureFolder(job, cancel, [&](std::vector<OverviewRow>&& b) {
+            for (OverviewRow& r : b) rows.push_back(std::move(r));
+        });
+        return rows;
+    };
+    const auto mean = [](const OverviewRow& r) {
+        const auto& q = r.file.metrics ? r.file.metrics->quantity[0] : std::nullopt;
+        return q && q->mean ? *q->mean : -1.0;
+    };
+    const std::vector<OverviewRow> first = fill();
+    ASSERT_EQ(first.size(), 3u);
+    ASSERT_TRUE(first[0].file.metrics);
+    EXPECT_NE(mean(first[0]), 4242);
+    // What comes out now tells where each figure came from.
+    test::RawDb(file).Exec("UPDATE welds SET current_mean = 4242");
+    const std::vector<OverviewRow> second = fill();
+    ASSERT_EQ(second.size(), 3u);
+    for (const OverviewRow& r : second) {
+        EXPECT_EQ(mean(r), 4242) << r.name;
+    }
+    // A changed file is measured again.
+    std::ofstream(paths[1], std::ios::app) << "40,5,0,0\r\n";
+    EXPECT_NE(mean(fill()[1]), 4242);
+    // --metrics takes what the overview stored.
+    const Counted metrics = CountedRun({paths[0]}, file);
+    EXPECT_EQ(metrics.reused, 1u);
+    // No store to be had: every file is measured, nothing fails.
+    const std::string noStore = paths[0] + "/welds.sqlite";  // beneath a file
+    job.openReuse = [noStore] { return OpenStoredMetrics(noStore); };
+    EXPECT_NE(mean(fill()[0]), 4242);
 }
 
 }  // namespace

@@ -241,7 +241,8 @@ void TFormFolderOverview::StartFill() {
     StopWorker();
     model_->Clear();
     // The settings file may have been edited since: --metrics would read it now.
-    model_->SetLimits(LoadLimits(settingsPath_));
+    const Limits limits = LoadLimits(settingsPath_);
+    model_->SetLimits(limits);
     ++generation_;
     if (job_.names.empty()) {
         state_ = State::Idle;
@@ -252,7 +253,12 @@ void TFormFolderOverview::StartFill() {
     state_ = State::Filling;
     cancel_ = std::make_shared<std::atomic<bool>>(false);
     OverviewJob job = job_;
-    if (measureOverride) job.measure = measureOverride;
+    job.limits = limits;
+    // A measuring of the caller's own takes nothing from earlier runs.
+    if (measureOverride) {
+        job.measure = measureOverride;
+        job.openReuse = nullptr;
+    }
     const quint64 generation = generation_;
     const std::shared_ptr<std::atomic<bool>> cancel = cancel_;
     worker_.reset(QThread::create([this, job = std::move(job), generation, cancel] {

@@ -6,6 +6,8 @@
 #include "analysis/ui/folder_overview.h"
 #include "app/ui/weld_main.h"
 #include "common/ui/form_tools.h"
+#include "store/store_location.h"
+#include "store/stored_metrics.h"
 
 namespace vx {
 
@@ -31,6 +33,10 @@ void TFormWeldMain::SyncOverview() {
     job.names = session_.CsvFileList();
     job.setting = session_.WaveSetting();
     job.params = session_.Analysis();
+    // Welds measured before, by the overview or --metrics, are taken from
+    // the store while their files are unchanged.
+    if (const std::optional<std::string> store = StoreFileOf({}, settingsPath_))
+        job.openReuse = [file = *store] { return OpenStoredMetrics(file); };
     overview_->SetFolder(std::move(job));
 }
 
