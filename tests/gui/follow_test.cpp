@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <atomic>
 #include <thread>
@@ -16,8 +17,10 @@
 #include "analysis/ui/metrics_panel.h"
 #include "analysis/ui/overview_model.h"
 #include "app/ui/status_bar.h"
+#include "common/ui/qt_text.h"
 #include "display_driver.h"
 #include "gui_test.h"
+#include "watch/ui/folder_follower.h"
 
 namespace vx::test {
 
@@ -165,6 +168,30 @@ class FollowTest : public QObject {
         Written(dir, "000001.csv", WeldFile(5));
         QTRY_COMPARE_WITH_TIMEOUT(m.SeriesAt(0)->Count(), size_t(WeldSamples(5)), kWait);
         QCOMPARE(m.CsvFileCount(), 2);
+    }
+
+    // What changed between the window's listing and the follower's first
+    // look is not lost: a listed file gone by then leaves, an unlisted one
+    // arrives.
+    void theFirstLookStartsFromTheWindowsList() {
+        QTemporaryDir tmp;
+        const QString dir = tmp.path();
+        WriteFile(dir, "000001.csv", WeldFile(1));
+        WriteFile(dir, "000003.csv", WeldFile(3));
+        FolderFollower follower;
+        std::vector<std::string> arrived, removed;
+        QObject::connect(&follower, &FolderFollower::Arrived,
+                         [&](const std::vector<ArrivedWeld>& w) {
+                             for (const ArrivedWeld& a : w) arrived.push_back(a.name);
+                         });
+        QObject::connect(&follower, &FolderFollower::Removed,
+                         [&](const std::vector<std::string>& n) {
+                             removed.insert(removed.end(), n.begin(), n.end());
+                         });
+        follower.Follow(ToNativePath(dir), ToNativePath(tmp.filePath("none.ini")), 100,
+                        {"000001.csv", "000002.csv"});
+        QTRY_COMPARE_WITH_TIMEOUT(arrived, std::vector<std::string>{"000003.csv"}, kWait);
+        QCOMPARE(removed, std::vector<std::string>{"000002.csv"});
     }
 };
 

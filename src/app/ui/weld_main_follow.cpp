@@ -63,7 +63,8 @@ void TFormWeldMain::StartFollowing() {
         return;
     }
     follower_->Follow(session_.CsvFolder(), settingsPath_,
-                      static_cast<int>(LoadSettleTime(settingsPath_).count()));
+                      static_cast<int>(LoadSettleTime(settingsPath_).count()),
+                      session_.CsvFileList());
 }
 
 void TFormWeldMain::FollowArrived(const std::vector<ArrivedWeld>& welds) {

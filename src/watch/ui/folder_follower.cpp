@@ -21,11 +21,13 @@ struct FolderFollower::State {
     MetricsContext context;
     std::mutex mutex;  // each look holds it: looks follow one another, on any pool thread
     SettleTracker tracker;
-    bool baseline = true;  // the first look takes the files as they are
-    State(std::string f, MetricsContext c, int settleMs)
+    // The files the window lists, until the first look takes them as they are.
+    std::optional<std::vector<std::string>> known;
+    State(std::string f, MetricsContext c, int settleMs, std::vector<std::string> k)
         : folder(std::move(f)),
           context(std::move(c)),
-          tracker(std::chrono::milliseconds(settleMs)) {}
+          tracker(std::chrono::milliseconds(settleMs)),
+          known(std::move(k)) {}
 };
 
 FolderFollower::FolderFollower(QObject* parent) : QObject(parent) {
@@ -39,9 +41,10 @@ FolderFollower::FolderFollower(QObject* parent) : QObject(parent) {
 FolderFollower::~FolderFollower() = default;
 
 void FolderFollower::Follow(const std::string& folder, const std::string& settingsPath,
-                            int settleMs) {
+                            int settleMs, std::vector<std::string> listed) {
     Stop();
-    state_ = std::make_shared<State>(folder, LoadMetricsContext(settingsPath), settleMs);
+    state_ = std::make_shared<State>(folder, LoadMetricsContext(settingsPath), settleMs,
+                                     std::move(listed));
     watcher_.addPath(FromNativePath(folder));
     poll_.start();
     LookNow();
@@ -105,10 +108,18 @@ void FolderFollower::Look() {
             const std::optional<FolderListing> listing = ListFolder(state->folder);
             if (!listing) {
                 lost = true;
-            } else if (state->baseline) {
-                state->tracker.Baseline(*listing, now);
-                state->baseline = false;
             } else {
+                if (state->known) {
+                    // What the window lists is complete as it is; a listed file
+                    // gone since goes at once, a file it lacks arrives when done.
+                    FolderListing base;
+                    for (const std::string& name : *state->known) {
+                        const auto it = listing->find(name);
+                        base[name] = it != listing->end() ? it->second : ListingStamp{};
+                    }
+                    state->tracker.Baseline(base, now);
+                    state->known.reset();
+                }
                 LineList lines;
                 for (const WatchEvent& e : state->tracker.Update(*listing, now)) {
                     if (e.kind == WatchEvent::Kind::Removed) {

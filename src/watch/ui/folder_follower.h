@@ -25,9 +25,12 @@ class FolderFollower : public QObject {
     explicit FolderFollower(QObject* parent = nullptr);
     ~FolderFollower() override;
 
-    // Follows `folder` from now on, its present files as they are; the
-    // settings file gives the measuring and the limits. Ends any earlier one.
-    void Follow(const std::string& folder, const std::string& settingsPath, int settleMs);
+    // Follows `folder` from now on; the settings file gives the measuring and
+    // the limits. `listed` are the files the window lists: complete as they
+    // are; any other file arrives once complete, a listed one that is gone
+    // is removed. Ends any earlier following.
+    void Follow(const std::string& folder, const std::string& settingsPath, int settleMs,
+                std::vector<std::string> listed);
     void Stop();
     const std::string& Folder() const;
     // Looks at the folder now rather than at the next notice or poll.
