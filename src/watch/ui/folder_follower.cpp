@@ -1,10 +1,9 @@
 #include "watch/ui/folder_follower.h"
 
-#include <QCoreApplication>
 #include <QMetaObject>
-#include <QPointer>
-#include <QThreadPool>
+#include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <mutex>
 
@@ -13,13 +12,14 @@
 
 namespace vx {
 
-// What a look at the folder works with; owned jointly by the follower and
-// the look under way, so that either may end first. Only one look runs at a
-// time, and the window's thread hands each on to the next.
+// What a look at the folder works with, shared by the follower and the look
+// under way. Only one look runs at a time, on a thread of its own that the
+// follower waits for before it lets go.
 struct FolderFollower::State {
     std::string folder;
     MetricsContext context;
-    std::mutex mutex;  // each look holds it: looks follow one another, on any pool thread
+    std::mutex mutex;  // each look holds it: looks follow one another, each on a thread of its own
+    std::atomic<bool> stop{false};  // the follower lets go: a look under way ends early
     SettleTracker tracker;
     // The files the window lists, until the first look takes them as they are.
     std::optional<std::vector<std::string>> known;
@@ -38,7 +38,7 @@ FolderFollower::FolderFollower(QObject* parent) : QObject(parent) {
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &FolderFollower::LookNow);
 }
 
-FolderFollower::~FolderFollower() = default;
+FolderFollower::~FolderFollower() { Stop(); }
 
 void FolderFollower::Follow(const std::string& folder, const std::string& settingsPath,
                             int settleMs, std::vector<std::string> listed) {
@@ -54,7 +54,10 @@ void FolderFollower::Stop() {
     if (!watcher_.directories().isEmpty()) watcher_.removePaths(watcher_.directories());
     poll_.stop();
     settle_.stop();
-    state_.reset();  // a look under way finishes on its own and is dropped
+    if (state_) state_->stop = true;
+    if (thread_) thread_->wait();
+    thread_.reset();
+    state_.reset();
     looking_ = again_ = false;
 }
 
@@ -75,9 +78,10 @@ void FolderFollower::LookNow() {
 void FolderFollower::Look() {
     looking_ = true;
     again_ = false;
+    // The last look has handed on its results: its thread is ending, if not gone.
+    if (thread_) thread_->wait();
     std::shared_ptr<State> state = state_;
-    QPointer<FolderFollower> self(this);
-    QThreadPool::globalInstance()->start([self, state] {
+    thread_.reset(QThread::create([this, state] {
         const std::lock_guard<std::mutex> hold(state->mutex);
         std::vector<ArrivedWeld> arrived;
         std::vector<std::string> removed;
@@ -88,18 +92,16 @@ void FolderFollower::Look() {
             auto gone = std::make_shared<std::vector<std::string>>(std::move(removed));
             arrived.clear();
             removed.clear();
-            // The application outlives the follower: the call is made there and
-            // finds out whether the follower still follows this folder.
-            QCoreApplication* app = QCoreApplication::instance();
-            if (!app) return;  // the program is ending
+            // The follower waits for this thread before it goes, so it is there
+            // to take the call; what it follows may have changed by then.
             QMetaObject::invokeMethod(
-                app,
-                [self, state, welds, gone, lost, last, deadline] {
-                    if (!self || self->state_ != state) return;  // followed elsewhere since
-                    if (lost) emit self->FolderLost();
-                    if (!gone->empty()) emit self->Removed(*gone);
-                    if (!welds->empty()) emit self->Arrived(*welds);
-                    if (last) self->Looked(deadline);
+                this,
+                [this, state, welds, gone, lost, last, deadline] {
+                    if (state_ != state) return;  // followed elsewhere since
+                    if (lost) emit FolderLost();
+                    if (!gone->empty()) emit Removed(*gone);
+                    if (!welds->empty()) emit Arrived(*welds);
+                    if (last) Looked(deadline);
                 },
                 Qt::QueuedConnection);
         };
@@ -122,6 +124,7 @@ void FolderFollower::Look() {
                 }
                 LineList lines;
                 for (const WatchEvent& e : state->tracker.Update(*listing, now)) {
+                    if (state->stop) break;
                     if (e.kind == WatchEvent::Kind::Removed) {
                         removed.push_back(e.name);
                         continue;
@@ -142,7 +145,9 @@ void FolderFollower::Look() {
             // Out of memory on a huge file, most likely: the next look tries again.
         }
         hand(true);
-    });
+    }));
+    thread_->setObjectName("FolderFollower");
+    thread_->start();
 }
 
 void FolderFollower::Looked(std::optional<SettleTracker::Clock::time_point> deadline) {

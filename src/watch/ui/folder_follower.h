@@ -1,11 +1,12 @@
 #pragma once
 // Follows the open data-log folder while the power source writes it: the
 // system's change notices (inotify) and a poll every 2 s, since network
-// file systems send none, start a look at the folder on a pool thread; the
+// file systems send none, start a look at the folder on a thread of its own; the
 // welds that have completed since are measured and judged there too, and
 // handed to the window in batches.
 #include <QFileSystemWatcher>
 #include <QObject>
+#include <QThread>
 #include <QTimer>
 #include <memory>
 #include <optional>
@@ -53,6 +54,7 @@ class FolderFollower : public QObject {
     void Looked(std::optional<SettleTracker::Clock::time_point> deadline);
 
     std::shared_ptr<State> state_;
+    std::unique_ptr<QThread> thread_;  // the last look's
     QFileSystemWatcher watcher_;
     QTimer poll_;
     QTimer settle_;  // the next file due to settle
