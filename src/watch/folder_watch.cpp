@@ -8,20 +8,10 @@
 #include <charconv>
 #include <memory>
 
-#include "common/ascii.h"
 #include "settings/ini_profile.h"
+#include "wavefile/folder_scan.h"
 
 namespace vx {
-namespace {
-
-bool IsCsvName(const std::string& name) {
-    if (name.size() < 4) return false;
-    const std::string ext = name.substr(name.size() - 4);
-    return ext[0] == '.' && AsciiLower(ext[1]) == 'c' && AsciiLower(ext[2]) == 's' &&
-           AsciiLower(ext[3]) == 'v';
-}
-
-}  // namespace
 
 std::optional<FolderListing> ListFolder(const std::string& folder) {
     std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
@@ -30,7 +20,7 @@ std::optional<FolderListing> ListFolder(const std::string& folder) {
     const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
     while (const dirent* e = ::readdir(dir.get())) {
         const std::string name = e->d_name;
-        if (!IsCsvName(name)) continue;
+        if (!HasCsvExtension(name)) continue;
         struct stat st {};
         // A symlink counts as the file it names; one that names nothing is left out.
         if (::stat((prefix + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
@@ -117,6 +107,11 @@ bool SettleTracker::Hold(const WatchEvent& done, Clock::time_point now) {
     e.changed = now;
     e.held = true;
     return true;
+}
+
+bool SettleTracker::HoldUnfinished(const std::string& folder, const WatchEvent& done,
+                                   Clock::time_point now) {
+    return !EndsWithLineEnd(JoinPath(folder, done.name)) && Hold(done, now);
 }
 
 std::optional<SettleTracker::Clock::time_point> SettleTracker::NextDeadline() const {

@@ -74,6 +74,9 @@ class SettleTracker {
     // time, unless it is closed or changes first. Only once per state of the
     // file: false, and nothing changes, when this state was held before.
     bool Hold(const WatchEvent& done, Clock::time_point now);
+    // Hold for a file of `folder` that settled with its last line unfinished
+    // (no line end): true when it now waits one more settle time.
+    bool HoldUnfinished(const std::string& folder, const WatchEvent& done, Clock::time_point now);
     // When the next file waiting to settle will have settled; none when no
     // file is waiting.
     std::optional<Clock::time_point> NextDeadline() const;

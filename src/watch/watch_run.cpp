@@ -136,8 +136,7 @@ class Watcher {
                 if (e.kind != WatchEvent::Kind::Completed) continue;
                 // Settled with its last line unfinished: a stalled writer
                 // gets one more settle time to end it.
-                if (!closed.count(e.name) && !EndsWithLineEnd(JoinPath(o_.folder, e.name)) &&
-                    tracker_.Hold(e, lastList))
+                if (!closed.count(e.name) && tracker_.HoldUnfinished(o_.folder, e, lastList))
                     continue;
                 done.push_back(e.name);
             }

@@ -9,16 +9,12 @@
 #include "wavefile/wave_csv.h"
 
 namespace vx {
-namespace {
-
 bool HasCsvExtension(const std::string& name) {
     if (name.size() < 4) return false;
     const char* ext = name.data() + name.size() - 4;
     return ext[0] == '.' && AsciiLower(ext[1]) == 'c' && AsciiLower(ext[2]) == 's' &&
            AsciiLower(ext[3]) == 'v';
 }
-
-}  // namespace
 
 std::string JoinPath(const std::string& folder, const std::string& name) {
     if (!folder.empty() && folder.back() == '/') return folder + name;

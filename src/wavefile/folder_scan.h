@@ -30,6 +30,9 @@ struct OpenTarget {
 // "*.csv" in any letter case with a header that CheckCsvFile accepts.
 OpenTarget ClassifyOpenPath(const std::string& path, const std::vector<std::string>& accepted);
 
+// The name ends in ".csv", in any letter case.
+bool HasCsvExtension(const std::string& name);
+
 // "<folder>/<name>", without doubling a trailing '/'.
 std::string JoinPath(const std::string& folder, const std::string& name);
 

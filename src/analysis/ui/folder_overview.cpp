@@ -170,7 +170,7 @@ void TFormFolderOverview::SetCaptions() {
 void TFormFolderOverview::SetFolder(OverviewJob job) {
     StopWorker();
     job_ = std::move(job);
-    FitFileColumn();
+    FitFileColumn(job_.names);
     model_->Clear();
     state_ = State::Idle;
     auto title = QString::fromStdString(common_.LoadTextUtf8(kTextOverviewTitle));
@@ -184,8 +184,10 @@ void TFormFolderOverview::SetFolder(OverviewJob job) {
 
 void TFormFolderOverview::AddArrivals(std::vector<OverviewRow>&& rows) {
     if (rows.empty()) return;
-    for (const OverviewRow& r : rows) job_.names.push_back(r.name);
-    FitFileColumn();
+    std::vector<std::string> names;
+    for (const OverviewRow& r : rows) names.push_back(r.name);
+    FitFileColumn(names);
+    job_.names.insert(job_.names.end(), names.begin(), names.end());
     // Before its first fill, or during one, the fill measures them with the rest.
     if (pending_) return;
     if (state_ == State::Filling) {
@@ -197,10 +199,10 @@ void TFormFolderOverview::AddArrivals(std::vector<OverviewRow>&& rows) {
     UpdateStatus();
 }
 
-void TFormFolderOverview::FitFileColumn() {
+void TFormFolderOverview::FitFileColumn(const std::vector<std::string>& names) {
     const QFontMetrics cell(TblOverview->font());
     int widest = 0;
-    for (const std::string& name : job_.names)
+    for (const std::string& name : names)
         widest = std::max(widest, cell.horizontalAdvance(FromNativePath(name)));
     if (widest + 14 > TblOverview->columnWidth(kColFile))
         TblOverview->setColumnWidth(kColFile, widest + 14);
@@ -221,7 +223,7 @@ std::vector<int> TFormFolderOverview::ColumnWidths() const {
 void TFormFolderOverview::SetColumnWidths(const std::vector<int>& widths) {
     for (int c = 0; c < kOverviewColumns && c < static_cast<int>(widths.size()); ++c)
         TblOverview->setColumnWidth(c, widths[static_cast<size_t>(c)]);
-    FitFileColumn();
+    FitFileColumn(job_.names);
 }
 
 void TFormFolderOverview::showEvent(QShowEvent* e) {

@@ -107,8 +107,8 @@ class TFormFolderOverview : public QWidget {
     void UpdateSelection();
     void ShowRowOf(int number);
     int TrendColumn() const;
-    // Widens the file column to the longest name of the folder.
-    void FitFileColumn();
+    // Widens the file column to the longest of `names`.
+    void FitFileColumn(const std::vector<std::string>& names);
 
     const WeldCommon& common_;
     std::string settingsPath_;

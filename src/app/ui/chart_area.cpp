@@ -19,8 +19,6 @@ constexpr int kLabelLefts[3] = {113, 64, 15};
 constexpr int kUnitLefts[3] = {98, 49, 0};
 constexpr int kToggleTops[3] = {50, 88, 130};
 
-QRect RectOf(const Box& b) { return QRect(b.left, b.top, b.width, b.height); }
-
 // A horizontal grey dotted line over the chart; lets the mouse through.
 class DottedLine : public QFrame {
   public:
@@ -94,6 +92,8 @@ void BuildTitles(ChartArea& a, const MainPanelLayout& layout) {
 }
 
 }  // namespace
+
+QRect RectOf(const Box& b) { return QRect(b.left, b.top, b.width, b.height); }
 
 QFrame* MakeMainPanel(QWidget* parent) {
     auto* panel = Make<QFrame>(parent, "PnlBase", 0, 0, kDesignedPanelWidth, kDesignedPanelHeight);

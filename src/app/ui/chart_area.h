@@ -33,6 +33,9 @@ struct ChartArea {
     std::array<QLabel*, 3> titles{};        // LblExpTitle01..03
 };
 
+// A layout box as a widget's geometry.
+QRect RectOf(const Box& b);
+
 // The main panel, PnlBase, at the top left of `parent` (none: a window of
 // its own); empty until BuildChartArea fills it.
 QFrame* MakeMainPanel(QWidget* parent);

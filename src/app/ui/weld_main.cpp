@@ -308,21 +308,21 @@ void TFormWeldMain::FormResize() {
     const WindowState state = isMinimized()   ? WindowState::Minimized
                               : isMaximized() ? WindowState::Maximized
                                               : WindowState::Normal;
-    if (state != WindowState::Minimized) PlaceParts(LayOutMainPanel(width(), height()));
+    const MainPanelLayout layout = LayOutMainPanel(width(), height());
+    if (state != WindowState::Minimized) PlaceParts(layout);
     const QRect outer = frameGeometry();
-    if (auto pos = PanelPositionAfterResize(state, FirstResize, outer.width(), outer.height(),
-                                            LayOutMainPanel(width(), height())))
+    if (auto pos =
+            PanelPositionAfterResize(state, FirstResize, outer.width(), outer.height(), layout))
         PnlBase_->move(pos->left, pos->top);
     StsBarWave_->SetPanelWidth(0, StatusPanel0Width(StsBarWave_->width()));
     PlaceFailCount();
 }
 
 void TFormWeldMain::PlaceParts(const MainPanelLayout& layout) {
-    const auto rect = [](const Box& b) { return QRect(b.left, b.top, b.width, b.height); };
     PnlBase_->resize(layout.panel.width, layout.panel.height);
-    GrpBoxMenu_->setGeometry(rect(layout.menu));
-    ImgLogoKORVEN_->setGeometry(rect(layout.logo));
-    PnlBaseSub_->setGeometry(rect(layout.sub));
+    GrpBoxMenu_->setGeometry(RectOf(layout.menu));
+    ImgLogoKORVEN_->setGeometry(RectOf(layout.logo));
+    PnlBaseSub_->setGeometry(RectOf(layout.sub));
     PlaceChartArea(area_, layout);
 }
 

@@ -77,6 +77,7 @@ void TFormWeldMain::FollowArrived(const std::vector<ArrivedWeld>& welds) {
     const std::string lastBefore = before.empty() ? std::string() : before.back();
     const std::string selected = session_.SelectedFileName();
     std::vector<std::string> added;
+    std::vector<OverviewRow> rows;  // the new welds, for the overview
     bool rewritten = false, selectedRewritten = false, appended = true;
     for (const ArrivedWeld& w : welds) {
         const bool listed = std::binary_search(before.begin(), before.end(), w.name, FileNameLess);
@@ -85,6 +86,7 @@ void TFormWeldMain::FollowArrived(const std::vector<ArrivedWeld>& welds) {
             selectedRewritten |= w.name == selected;
         } else {
             added.push_back(w.name);
+            rows.push_back({0, w.name, w.file, w.verdict});
             appended &= lastBefore.empty() || FileNameLess(lastBefore, w.name);
         }
     }
@@ -96,15 +98,12 @@ void TFormWeldMain::FollowArrived(const std::vector<ArrivedWeld>& welds) {
         if (rewritten || !appended) {
             SyncOverview();
         } else {
-            std::vector<OverviewRow> rows;
-            std::vector<std::string> order = added;
-            std::sort(order.begin(), order.end(), FileNameLess);
-            const int32_t first = session_.CsvFileCount() - static_cast<int32_t>(order.size());
-            for (size_t i = 0; i < order.size(); ++i)
-                for (const ArrivedWeld& w : welds)
-                    if (w.name == order[i])
-                        rows.push_back(
-                            {first + static_cast<int32_t>(i) + 1, w.name, w.file, w.verdict});
+            // All after the last listed file: numbered at the end, in list order.
+            std::sort(rows.begin(), rows.end(), [](const OverviewRow& a, const OverviewRow& b) {
+                return FileNameLess(a.name, b.name);
+            });
+            int32_t number = session_.CsvFileCount() - static_cast<int32_t>(rows.size());
+            for (OverviewRow& r : rows) r.number = ++number;
             overview_->AddArrivals(std::move(rows));
         }
     }

@@ -8,7 +8,6 @@
 #include <mutex>
 
 #include "common/ui/qt_text.h"
-#include "wavefile/folder_scan.h"
 
 namespace vx {
 
@@ -59,11 +58,6 @@ void FolderFollower::Stop() {
     thread_.reset();
     state_.reset();
     looking_ = again_ = false;
-}
-
-const std::string& FolderFollower::Folder() const {
-    static const std::string none;
-    return state_ ? state_->folder : none;
 }
 
 void FolderFollower::LookNow() {
@@ -131,9 +125,7 @@ void FolderFollower::Look() {
                     }
                     // Without closes to go by, every file completes by settling:
                     // one whose last line is unfinished gets one more settle time.
-                    if (!EndsWithLineEnd(JoinPath(state->folder, e.name)) &&
-                        state->tracker.Hold(e, now))
-                        continue;
+                    if (state->tracker.HoldUnfinished(state->folder, e, now)) continue;
                     if (std::optional<ArrivedWeld> w =
                             MeasureArrival(state->folder, e, state->context, lines))
                         arrived.push_back(std::move(*w));

@@ -33,11 +33,8 @@ class FolderFollower : public QObject {
     void Follow(const std::string& folder, const std::string& settingsPath, int settleMs,
                 std::vector<std::string> listed);
     void Stop();
-    const std::string& Folder() const;
     // Looks at the folder now rather than at the next notice or poll.
     void LookNow();
-    // A look at the folder is under way.
-    bool Looking() const { return looking_; }
 
   signals:
     // Welds that completed (new, or rewritten), in the order they completed,
