@@ -37,9 +37,10 @@ RowResult ResultOf(const OverviewRow& row) {
     return row.verdict->pass ? RowResult::Pass : RowResult::Fail;
 }
 
-void JudgeRows(std::vector<OverviewRow>& rows, const Limits& limits) {
+void JudgeRows(std::vector<OverviewRow>& rows, const Limits& limits, const Reference* ref) {
     for (OverviewRow& r : rows)
-        r.verdict = CheckLimits(limits, r.file.metrics ? &*r.file.metrics : nullptr);
+        r.verdict = CheckLimits(limits, r.file.metrics ? &*r.file.metrics : nullptr, ref,
+                                r.file.reference ? &*r.file.reference : nullptr);
 }
 
 int LimitKeyOfColumn(int column) { return IsFigureColumn(column) ? column - kColArcTime : -1; }

@@ -42,8 +42,9 @@ struct OverviewRow {
 enum class RowResult { NoLimits, Pass, Fail, NotDrawn, Unreadable };
 RowResult ResultOf(const OverviewRow& row);
 
-// Judges every row against `limits`.
-void JudgeRows(std::vector<OverviewRow>& rows, const Limits& limits);
+// Judges every row against `limits`, the reference figures against `ref`.
+void JudgeRows(std::vector<OverviewRow>& rows, const Limits& limits,
+               const Reference* ref = nullptr);
 
 // The limit a figure column is judged by, -1 for the other columns; and
 // the column a limit key shows in, -1 for the deviations (no column).

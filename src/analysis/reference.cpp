@@ -120,8 +120,19 @@ std::optional<double> ReferenceJudgement::MaxOutsidePct() const {
     return most;
 }
 
+namespace {
+
+void AddSpan(std::vector<OutsideSpan>& spans, double from, double to) {
+    if (!spans.empty() && from <= spans.back().to)
+        spans.back().to = std::max(spans.back().to, to);
+    else
+        spans.push_back({from, to});
+}
+
+}  // namespace
+
 std::optional<ReferenceJudgement> Judge(const Reference& ref, const WeldCurves& w,
-                                        const AnalysisParams& params) {
+                                        const AnalysisParams& params, OutsideSpans* spans) {
     const std::optional<ArcSpan> arc = ArcOf(w);
     if (!arc || !w.samples) return std::nullopt;
     const auto values = QuantityValues(w);
@@ -131,6 +142,7 @@ std::optional<ReferenceJudgement> Judge(const Reference& ref, const WeldCurves& 
     const double* t = w.samples->t.data();
     const size_t n = MeasuredSampleCount(*w.samples);
     const double interval = w.metrics->intervalMs;
+    if (spans) *spans = {};
     std::array<bool, 3> judged{};
     for (int q = 0; q < 3; ++q) judged[q] = values[q] && ref.band[q];
 
@@ -150,6 +162,7 @@ std::optional<ReferenceJudgement> Judge(const Reference& ref, const WeldCurves& 
             if (!judged[q]) continue;
             if (beyond) {
                 outside[q] += dt;
+                if (spans) AddSpan((*spans)[q], t[i], t[i] + dt);
                 continue;
             }
             const double x = values[q][i];
@@ -157,6 +170,7 @@ std::optional<ReferenceJudgement> Judge(const Reference& ref, const WeldCurves& 
             const double excursion = std::max(below, above);
             if (!(excursion > 0)) continue;
             outside[q] += dt;
+            if (spans) AddSpan((*spans)[q], t[i], t[i] + dt);
             if (excursion > figures[q].maxExcursion) {
                 figures[q].maxExcursion = excursion;
                 figures[q].atMs = t[i];

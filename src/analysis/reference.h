@@ -72,9 +72,19 @@ struct ReferenceJudgement {
     std::optional<double> MaxOutsidePct() const;
 };
 
+// Where a quantity was outside its band: the weld's own times, each span
+// from an outside sample's time to the end of its hold; touching spans joined.
+struct OutsideSpan {
+    double from = 0, to = 0;
+    bool operator==(const OutsideSpan&) const = default;
+};
+using OutsideSpans = std::array<std::vector<OutsideSpan>, 3>;
+
 // None when the weld has no arc-on sample (or no current). `params` must be
-// those its metrics were made with (the arc threshold decides "on").
+// those its metrics were made with (the arc threshold decides "on"). With
+// `spans`, also where each judged quantity was outside.
 std::optional<ReferenceJudgement> Judge(const Reference& ref, const WeldCurves& w,
-                                        const AnalysisParams& params);
+                                        const AnalysisParams& params,
+                                        OutsideSpans* spans = nullptr);
 
 }  // namespace vx

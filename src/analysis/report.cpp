@@ -87,7 +87,7 @@ ReportWelds MeasureReportWelds(const std::vector<std::string>& files, const Metr
     const std::vector<std::string> accepted = ParseFormatCheck(s.setting.Format.Check);
     job.measure = [&](const std::string& path, LineList& lines) {
         LoadedWave w = LoadWave(path, s.setting, InitialAxes(s.setting), lines);
-        FileMetrics f = MeasureLoadedWave(w, accepted, s.params);
+        FileMetrics f = MeasureLoadedWave(w, accepted, s.params, s.Judging());
         if (w.loaded && f.waveFile) keep(path, std::move(w));
         return f;
     };
@@ -102,7 +102,7 @@ ReportWelds MeasureReportWelds(const std::vector<std::string>& files, const Metr
         r.waves.push_back(it == kept.end() ? nullptr : it->second);
         row.name = BaseName(row.name);
     }
-    JudgeRows(r.rows, s.limits);
+    JudgeRows(r.rows, s.limits, s.Judging());
     return r;
 }
 
@@ -169,6 +169,21 @@ WeldPageText WeldPage(const OverviewRow& row, size_t count, const std::string& p
         p.limits.push_back({English(kTextLimitArcTime + k),
                             figure ? FormatFixed(*figure, LimitDecimals(k), 0) : std::string("-"),
                             BoundRangeText(b), fails});
+    }
+    if (const std::optional<ReferenceJudgement>& j = row.file.reference) {
+        const auto& failed = row.verdict ? row.verdict->failedReference : std::vector<int>{};
+        for (int q = 0; q < 3; ++q) {
+            if (!j->quantity[q]) continue;
+            const bool fails = std::find(failed.begin(), failed.end(), q) != failed.end();
+            p.reference.push_back({English(kTextOutsideCurrent + q),
+                                   FormatFixed(j->quantity[q]->outsidePct, 1, 0) + " %",
+                                   BoundRangeText(limits.refOutsidePct), fails});
+        }
+        const double diff = j->arcTimeDiffMs;
+        p.reference.push_back({English(kTextArcTimeDiff),
+                               (diff > 0 ? "+" : "") + FormatFixed(diff, 0, 0) + " ms",
+                               {},
+                               false});
     }
     return p;
 }

@@ -72,6 +72,9 @@ struct WeldPageText {
     bool drawn = false;  // a chart is shown
     std::vector<ReportLine> metrics;
     std::vector<ReportLine> limits;
+    // Against the reference in use: the share outside by quantity judged
+    // (with REF_OUTSIDE_PCT), then the arc time's difference.
+    std::vector<ReportLine> reference;
 };
 WeldPageText WeldPage(const OverviewRow& row, size_t count, const std::string& path,
                       const Limits& limits);

@@ -14,6 +14,7 @@
 #include "analysis/metrics_run.h"
 #include "analysis/reference_file.h"
 #include "analysis/teach_run.h"
+#include "session/reference_view.h"
 #include "wave_test_files.h"
 
 namespace vx {
@@ -81,12 +82,16 @@ TEST(ReferenceJudge, ShortCurrentDipGivesItsShareExcursionAndTime) {
     const Weld good = MakeWeld(10, 1000, 5000, 200);
     const Weld dipped = MakeWeld(10, 1000, 5000, 200, 20, 8, kDip);
     const Reference ref = TeachFrom({&good});  // band 190..210 A
-    const auto j = Judge(ref, dipped.Curves(), AnalysisParams{});
+    OutsideSpans spans{{{{1, 2}}, {}, {}}};    // left from an earlier weld
+    const auto j = Judge(ref, dipped.Curves(), AnalysisParams{}, &spans);
     const QuantityJudgement& c = Current(j);
     EXPECT_DOUBLE_EQ(c.outsidePct, 4);  // 200 ms of 5000 ms
     EXPECT_DOUBLE_EQ(c.maxExcursion, 40);
     EXPECT_EQ(c.atMs, 3000);  // the weld's own time of the first dipped sample
     EXPECT_EQ(j->quantity[kVoltage]->outsidePct, 0);
+    // The dip's 20 samples as one span, in the weld's own time.
+    EXPECT_EQ(spans[kCurrent], (std::vector<OutsideSpan>{{3000, 3200}}));
+    EXPECT_TRUE(spans[kVoltage].empty());
 }
 
 TEST(ReferenceJudge, LaterArcStartIsAlignedAway) {
@@ -100,8 +105,10 @@ TEST(ReferenceJudge, LaterArcStartIsAlignedAway) {
 TEST(ReferenceJudge, ArcLongerThanTheReferenceCountsItsExtraTimeOutside) {
     const Weld ref = MakeWeld(10, 1000, 5000, 200);
     const Weld longer = MakeWeld(10, 1000, 6000, 200);
-    const auto j = Judge(TeachFrom({&ref}), longer.Curves(), AnalysisParams{});
+    OutsideSpans spans;
+    const auto j = Judge(TeachFrom({&ref}), longer.Curves(), AnalysisParams{}, &spans);
     EXPECT_DOUBLE_EQ(Current(j).outsidePct, 100.0 * 1000 / 6000);
+    EXPECT_EQ(spans[kCurrent], (std::vector<OutsideSpan>{{6000, 7000}}));
     EXPECT_EQ(Current(j).maxExcursion, 0);  // no band there to be beyond
     EXPECT_FALSE(Current(j).atMs);
     EXPECT_DOUBLE_EQ(j->arcTimeDiffMs, 1000);
@@ -117,6 +124,31 @@ TEST(ReferenceJudge, WeldSampledAtAnotherIntervalIsJudgedOnTheReferenceGrid) {
     const Weld fine = MakeWeld(10, 1000, 5000, 200, 20, 8, kDip);
     EXPECT_DOUBLE_EQ(
         Current(Judge(TeachFrom({&coarse}), fine.Curves(), AnalysisParams{})).outsidePct, 0);
+}
+
+TEST(ReferenceView, BandsLieOnTheirTracesFromTheDrawnWeldsArcStart) {
+    const Weld good = MakeWeld(10, 1000, 5000, 200);
+    const Reference ref = TeachFrom({&good});
+    LoadedWave w;
+    w.loaded = true;
+    w.samples = MakeWeld(10, 1700, 5000, 200).samples;
+    w.map3 = Trace3Mapping{0, 0, 10};  // trace 3 drawn ten times up
+    const WeldMetrics m = ComputeMetrics(w.samples, 0, AnalysisParams{});
+    const JudgedWave j = JudgeWave(ref, w, m, AnalysisParams{});
+    ASSERT_TRUE(j.judgement);
+    ASSERT_EQ(j.bands.size(), 3u);
+    for (int q = 0; q < 3; ++q) {
+        const ChartBand& b = j.bands[q];
+        EXPECT_EQ(b.quantity, q);
+        EXPECT_EQ(b.column, q);  // layout 0: one column a quantity
+        ASSERT_EQ(b.t.size(), ref.rows + 1);
+        EXPECT_EQ(b.t.front(), 1700);
+        EXPECT_EQ(b.t.back(), 6700);  // the last step closed at the taught arc's end
+        EXPECT_TRUE(b.outside.empty());
+    }
+    EXPECT_DOUBLE_EQ(j.bands[0].high[7], 210);
+    EXPECT_DOUBLE_EQ(j.bands[2].mean[7], 80);  // 8 m/min through trace 3's mapping
+    EXPECT_DOUBLE_EQ(j.bands[2].low[7], 75);   // 8 - 0.5, ten times up
 }
 
 TEST(ReferenceJudge, WeldWithoutArcOrCurrentGetsNoJudgement) {

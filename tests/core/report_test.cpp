@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/teach_run.h"
 #include "wave_test_files.h"
 
 namespace vx {
@@ -126,6 +127,38 @@ TEST(Report, WeldPagesSayTheResultAndEachSetLimit) {
     EXPECT_TRUE(gone.fails);
     EXPECT_FALSE(gone.drawn);
     EXPECT_TRUE(gone.metrics.empty());
+}
+
+TEST(Report, WeldPagesListTheFiguresAgainstTheReferenceInUse) {
+    TempFolder a, cfg;
+    const std::string ini = cfg.Write(
+        "Varmonix.ini", "[REFERENCE]\r\nFILE=ref.csv\r\n[LIMITS]\r\nREF_OUTSIDE_PCT=,2\r\n");
+    const std::vector<std::string> files = {a.Write("w1.csv", Weld(200)),
+                                            a.Write("w2.csv", Weld(260))};
+    std::ostringstream err;
+    ASSERT_EQ(RunTeach(TeachOptions{ini, cfg / "ref.csv", {files[0]}}, err), 0) << err.str();
+    const MetricsContext settings = LoadMetricsContext(ini);
+    ASSERT_TRUE(settings.Judging());
+    const std::vector<OverviewRow> rows =
+        MeasureReportRows(files, settings, std::atomic<bool>{false});
+
+    const WeldPageText good = WeldPage(rows[0], 2, files[0], settings.limits);
+    EXPECT_EQ(good.result, "pass");
+    ASSERT_EQ(good.reference.size(), 4u);
+    const char* labels[] = {"Current outside", "Voltage outside", "Wire feed outside",
+                            "Arc time difference"};
+    for (size_t k = 0; k < 4; ++k) EXPECT_EQ(good.reference[k].label, labels[k]);
+    EXPECT_EQ(good.reference[0].value, "0.0 %");
+    EXPECT_EQ(good.reference[0].limit, "<= 2");
+    EXPECT_FALSE(good.reference[0].fails);
+    EXPECT_EQ(good.reference[3].value, "0 ms");
+
+    // 260 A against a band of 190..210 A: the current is outside throughout.
+    const WeldPageText high = WeldPage(rows[1], 2, files[1], settings.limits);
+    EXPECT_EQ(high.result, "FAIL");
+    EXPECT_EQ(high.reference[0].value, "100.0 %");
+    EXPECT_TRUE(high.reference[0].fails);
+    EXPECT_FALSE(high.reference[1].fails);
 }
 
 TEST(Report, WithoutLimitsNoResultButUnreadableStillSaysSo) {
