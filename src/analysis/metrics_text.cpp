@@ -62,4 +62,14 @@ RangePanelText RangePanelValues(const WeldMetrics& m, double a, double b) {
 
 std::string ParameterText(double v) { return ShortestText(v); }
 
+OutsideText OutsidePanelValues(const std::optional<ReferenceJudgement>& j, const Bound& limit) {
+    OutsideText out;
+    for (int q = 0; q < 3; ++q) {
+        const auto& figure = j ? j->quantity[q] : std::nullopt;
+        out.value[q] = figure ? Fixed(figure->outsidePct, 1) : kNone;
+        out.failing[q] = figure && !limit.Admits(figure->outsidePct);
+    }
+    return out;
+}
+
 }  // namespace vx

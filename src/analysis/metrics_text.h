@@ -2,9 +2,12 @@
 // The figures of the metrics panel as text: fixed decimals, '.' as the
 // decimal mark whatever the locale, a dash where a figure is not defined.
 #include <array>
+#include <optional>
 #include <string>
 
+#include "analysis/limits.h"
 #include "analysis/metrics.h"
+#include "analysis/reference.h"
 
 namespace vx {
 
@@ -27,6 +30,15 @@ struct RangePanelText {
     std::string arcTime;  // "1220 ms"
 };
 RangePanelText RangePanelValues(const WeldMetrics& m, double a, double b);
+
+// The share of the arc time outside the reference band by quantity, one
+// decimal ("-" for a quantity not judged), and whether it fails `limit`
+// (REF_OUTSIDE_PCT). All "-" and none failing without a judgement.
+struct OutsideText {
+    std::array<std::string, 3> value;
+    std::array<bool, 3> failing{};
+};
+OutsideText OutsidePanelValues(const std::optional<ReferenceJudgement>& j, const Bound& limit);
 
 // A parameter as the settings dialog shows it: shortest form that reads
 // back the same ("10", "0.8", "7.85").

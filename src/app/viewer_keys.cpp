@@ -27,6 +27,7 @@ constexpr ViewerKey kKeys[] = {
     {C::Exit, {"Ctrl+Q", nullptr, nullptr}, kTextHelpExit},
     {C::Overview, {"Ctrl+T", nullptr, nullptr}, kTextHelpOverview},
     {C::Follow, {"L", nullptr, nullptr}, kTextHelpFollow},
+    {C::Reference, {"R", nullptr, nullptr}, kTextHelpReference},
     {C::CopyPicture, {"Ctrl+C", nullptr, nullptr}, kTextCopyPicture},
     {C::SavePicture, {"Ctrl+S", nullptr, nullptr}, kTextSavePicture},
     {C::ExportData, {"Ctrl+E", nullptr, nullptr}, kTextExportData},

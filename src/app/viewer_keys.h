@@ -26,6 +26,7 @@ enum class ViewerCommand {
     Exit,
     Overview,
     Follow,
+    Reference,
     CopyPicture,
     SavePicture,
     ExportData,

@@ -89,6 +89,7 @@ enum TextId : int {
     kTextHelpHelp = 760,
     kTextHelpOverview = 761,
     kTextHelpFollow = 762,
+    kTextHelpReference = 763,
     kTextGestureWheel = 770,
     kTextGestureWheelDoes = 771,
     kTextGestureBand = 772,
@@ -119,6 +120,20 @@ enum TextId : int {
     // since the folder was opened (%1).
     kTextFollow = 909,
     kTextFailingCount = 910,
+    // The reference band in the main window: the check box, the heading of
+    // the share outside and its tip, the tips without a reference and with
+    // one that cannot be read (%1 why).
+    kTextReference = 930,
+    kTextOutsidePct = 931,
+    kTextOutsideExplained = 932,
+    kTextNoReference = 933,
+    kTextReferenceUnreadable = 934,
+    // A report's weld page: the heading of the figures against the
+    // reference, the share outside by quantity (936..938), the arc time's
+    // difference from the reference's.
+    kTextReferenceTitle = 935,
+    kTextOutsideCurrent = 936,
+    kTextArcTimeDiff = 939,
     // Quantity names as the Japanese headers write them; 856..861 are the
     // same six with the languages swapped.
     kTextCurrentSet = 850,

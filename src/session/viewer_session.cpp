@@ -67,6 +67,7 @@ SessionChange ViewerSession::Reset(const WeldWaveSetting& setting, const Analysi
     overlays_.fill(LoadedWave{});
     metrics_.reset();
     rangeMetrics_.reset();
+    judged_ = {};
     notice_.reset();
     cursors_.Clear();
     view_.GoHome();
@@ -222,7 +223,22 @@ SessionChange ViewerSession::TakeWave(LoadedWave wave) {
     });
     if (draw_.here) draw_.here(wave_);
     metrics_ = beside.get();
+    JudgeDrawn();
     c |= UpdateRange();
+    return c;
+}
+
+void ViewerSession::JudgeDrawn() {
+    judged_ = {};
+    if (reference_ && wave_.loaded && metrics_)
+        judged_ = JudgeWave(*reference_, wave_, *metrics_, analysis_);
+}
+
+SessionChange ViewerSession::SetReference(std::shared_ptr<const Reference> ref) {
+    reference_ = std::move(ref);
+    JudgeDrawn();
+    SessionChange c;
+    c.figuresChanged = true;
     return c;
 }
 
@@ -345,6 +361,7 @@ SessionChange ViewerSession::SetAnalysis(const AnalysisParams& params) {
         metrics_ = ComputeMetrics(wave_.samples, wave_.layout, analysis_);
     else
         metrics_.reset();
+    JudgeDrawn();
     return UpdateRange();
 }
 

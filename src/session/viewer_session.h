@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "display/loaded_wave.h"
 #include "display/measure_cursors.h"
 #include "display/time_view.h"
+#include "session/reference_view.h"
 #include "settings/weld_wave_setting.h"
 #include "wavefile/navigation.h"
 #include "wavefile/wave_csv.h"
@@ -79,6 +81,11 @@ class ViewerSession {
     uint64_t WavesDrawn() const { return wavesDrawn_; }
     const std::optional<WeldMetrics>& Metrics() const { return metrics_; }
     const std::optional<WeldMetrics>& RangeMetrics() const { return rangeMetrics_; }
+    // The reference the drawn weld is judged against; null when none is in use.
+    const Reference* ReferenceInUse() const { return reference_.get(); }
+    // The drawn weld against that reference: its figures and its band as
+    // drawn; empty without a reference or a weld that can be judged.
+    const JudgedWave& Judged() const { return judged_; }
     // Set while the selected file is not the drawn one.
     const std::optional<NotDrawnNotice>& Notice() const { return notice_; }
     const LoadedWave& Overlay(int i) const { return overlays_[static_cast<size_t>(i)]; }
@@ -142,8 +149,12 @@ class ViewerSession {
     // The overlay's file numbers (0 ends the list).
     SessionChange SetOverlayList(const std::array<int32_t, 10>& multiNo);
     SessionChange SetAnalysis(const AnalysisParams& params);
+    // Judges each weld drawn from now on, and the drawn one, against `ref`
+    // (null: none).
+    SessionChange SetReference(std::shared_ptr<const Reference> ref);
 
   private:
+    void JudgeDrawn();
     SessionChange SetupAxes();
     SessionChange TakeWave(LoadedWave wave);
     SessionChange UpdateRange();
@@ -166,6 +177,8 @@ class ViewerSession {
     uint64_t wavesDrawn_ = 0;
     std::optional<WeldMetrics> metrics_;
     std::optional<WeldMetrics> rangeMetrics_;
+    std::shared_ptr<const Reference> reference_;
+    JudgedWave judged_;
     std::optional<NotDrawnNotice> notice_;
     std::array<LoadedWave, 10> overlays_;
 

@@ -64,6 +64,7 @@ ViewSettings LoadViewSettings(const std::string& iniPath) {
                 v.overviewColumns = std::move(*widths);
     if (const auto fit = ini.Get(kSection, "FIT_ON_LOAD")) v.fitOnLoad = *fit == "1";
     if (const auto follow = ini.Get(kSection, "FOLLOW")) v.follow = *follow == "1";
+    if (const auto show = ini.Get(kSection, "SHOW_REFERENCE")) v.showReference = *show != "0";
     return v;
 }
 
@@ -79,6 +80,7 @@ void SaveViewSettings(const std::string& iniPath, const ViewSettings& v, FileOps
         ini.Set(kSection, "OVERVIEW_COLUMNS", Joined(v.overviewColumns));
     if (v.fitOnLoad) ini.Set(kSection, "FIT_ON_LOAD", *v.fitOnLoad ? "1" : "0");
     if (v.follow) ini.Set(kSection, "FOLLOW", *v.follow ? "1" : "0");
+    if (v.showReference) ini.Set(kSection, "SHOW_REFERENCE", *v.showReference ? "1" : "0");
     ini.SaveAtomically(iniPath, ops);
 }
 

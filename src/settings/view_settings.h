@@ -1,7 +1,8 @@
 #pragma once
 // Section VIEW of the settings file beyond the language: where the main
 // window and the folder overview were left, the overview's column widths,
-// and whether each weld is shown fitted to its samples.
+// whether each weld is shown fitted to its samples, whether a new weld is
+// followed and whether the reference band is shown.
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@ struct ViewSettings {
     std::vector<int> overviewColumns;     // OVERVIEW_COLUMNS=w,w,...
     std::optional<bool> fitOnLoad;        // FIT_ON_LOAD=1; off when not set
     std::optional<bool> follow;           // FOLLOW=1: each new weld is drawn as it completes
+    std::optional<bool> showReference;    // SHOW_REFERENCE=0 hides the reference band
     bool operator==(const ViewSettings&) const = default;
 };
 

@@ -24,13 +24,14 @@ TEST(ViewSettings, WhatIsSavedLoadsBackAndTheOtherLinesStayByteForByte) {
     v.overview = WindowPlace{-5, 0, 1180, 820, false};
     v.overviewColumns = {60, 340, 80};
     v.fitOnLoad = true;
+    v.showReference = false;
     SaveViewSettings(path, v);
     EXPECT_EQ(LoadViewSettings(path), v);
-    EXPECT_EQ(
-        ReadBytes(path),
-        "[SCALE]\r\nCURRENT=0,600\r\n[VIEW]\r\nLANGUAGE=ja\r\nWINDOW=10,20,1600,1000\r\n"
-        "MAXIMIZED=1\r\nOVERVIEW=-5,0,1180,820\r\nOVERVIEW_MAXIMIZED=0\r\n"
-        "OVERVIEW_COLUMNS=60,340,80\r\nFIT_ON_LOAD=1\r\n[LIMITS]\r\nCURRENT_MEAN=180,260\r\n");
+    EXPECT_EQ(ReadBytes(path),
+              "[SCALE]\r\nCURRENT=0,600\r\n[VIEW]\r\nLANGUAGE=ja\r\nWINDOW=10,20,1600,1000\r\n"
+              "MAXIMIZED=1\r\nOVERVIEW=-5,0,1180,820\r\nOVERVIEW_MAXIMIZED=0\r\n"
+              "OVERVIEW_COLUMNS=60,340,80\r\nFIT_ON_LOAD=1\r\nSHOW_REFERENCE=0\r\n[LIMITS]"
+              "\r\nCURRENT_MEAN=180,260\r\n");
 }
 
 TEST(ViewSettings, OnlyTheKeysGivenAreWritten) {

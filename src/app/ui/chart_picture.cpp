@@ -100,6 +100,7 @@ void ChartPicture::Show(const PictureScene& s) {
         }
     }
     chart.SetCursors(s.cursorA, s.cursorB);
+    chart.SetReferenceBands(s.bands, s.shown);
     // No replot: the painting lays the plot out and draws it into its painter.
     fileName_ = s.fileName;
 }

@@ -10,8 +10,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/ui/chart_area.h"
+#include "display/chart_band.h"
 #include "display/loaded_wave.h"
 #include "display/time_view.h"
 
@@ -36,6 +38,8 @@ struct PictureScene {
     // Overlay slots, dotted in the columns shown; null: an empty slot.
     std::array<const LoadedWave*, 10> overlays{};
     std::optional<double> cursorA, cursorB;
+    // Reference bands behind the traces shown; none: no reference drawn.
+    std::vector<ChartBand> bands;
 };
 
 // The name a picture shows for the file at `path`: its own, without the folder.

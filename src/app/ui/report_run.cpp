@@ -25,6 +25,7 @@
 #include "common/ui/qt_text.h"
 #include "common/ui/verdict_colors.h"
 #include "common/ui/whole_text.h"
+#include "session/reference_view.h"
 #include "wavefile/wave_csv.h"
 
 namespace vx {
@@ -329,8 +330,12 @@ void ReportWriter::ChartOf(size_t i, const QRect& area, bool drawn) {
         if (const std::shared_ptr<const LoadedWave> wave = WaveOf(i)) {
             shown = true;
             SayDrawingMessages(*wave, settingsPath_, err_);
-            // Each page shows its whole weld, whatever the settings' time scale.
-            picture_->Show(FittedSceneOf(*wave, PictureFileName(files_[i])));
+            // Each page shows its whole weld, whatever the settings' time scale,
+            // with the band of the reference in use.
+            PictureScene scene = FittedSceneOf(*wave, PictureFileName(files_[i]));
+            if (const Reference* ref = settings_.Judging(); ref && row.file.metrics)
+                scene.bands = JudgeWave(*ref, *wave, *row.file.metrics, settings_.params).bands;
+            picture_->Show(scene);
             p.save();
             p.translate(area.topLeft());
             // The picture keeps its proportions; it sits at the top.
@@ -383,6 +388,12 @@ void ReportWriter::FiguresColumn(const WeldPageText& t, const QRect& area) {
         Text(p, QRectF(area.left(), y, area.width(), 16), English(kTextLimitsTitle), 11, true);
         y += 20;
         for (const ReportLine& l : t.limits) line(l, 9);
+        y += 8;
+    }
+    if (!t.reference.empty()) {
+        Text(p, QRectF(area.left(), y, area.width(), 16), English(kTextReferenceTitle), 11, true);
+        y += 20;
+        for (const ReportLine& l : t.reference) line(l, 9);
     }
 }
 

@@ -25,6 +25,7 @@
 #include "analysis/analysis_settings.h"
 #include "analysis/ui/folder_overview.h"
 #include "analysis/ui/metrics_panel.h"
+#include "analysis/ui/reference_row.h"
 #include "app/ui/chart_area.h"
 #include "app/ui/pictures.h"
 #include "app/ui/status_bar.h"
@@ -153,6 +154,7 @@ void TFormWeldMain::BuildSideColumn() {
     PnlMetrics_->move(0, 284);
 
     BuildFollow();
+    BuildReference();
 
     TimToolTip_ = new QTimer(this);
     TimToolTip_->setObjectName("TimToolTip");
@@ -217,6 +219,7 @@ void TFormWeldMain::Connect() {
             GuardedSlot([this](double anchor, double factor) { ChtWaveWheel(anchor, factor); }));
     MakeShortcuts();
     ConnectFollow();
+    ConnectReference();
     // The chart's own right click sets cursor B: the exports are offered on
     // the scale columns and the titles beside it.
     for (QWidget* side : {static_cast<QWidget*>(PnlBaseLelfAxisHor_),
@@ -273,7 +276,9 @@ void TFormWeldMain::InitView() {
     vx::LoadWaveSetting(settingsPath_, setting);
     session_.SetFitOnLoad(view_.fitOnLoad.value_or(false));
     ChkBoxFollow_->setChecked(view_.follow.value_or(false));
+    ChkBoxReference_->setChecked(view_.showReference.value_or(true));
     Show(session_.Reset(setting, LoadAnalysisParams(settingsPath_)));
+    ReloadReference();
 }
 
 void TFormWeldMain::SetCaptions() {
@@ -287,6 +292,8 @@ void TFormWeldMain::SetCaptions() {
     if (d) d->SetCaptions(*Common_);
     PnlMetrics_->SetCaptions(*Common_);
     ChkBoxFollow_->setText(text(kTextFollow));
+    SetReferenceCaption(text(kTextReference));
+    RowReference_->SetCaptions(*Common_);
     std::array<std::string, 4> scales;
     for (int k = 0; k < 3; ++k) scales[k] = Common_->LoadTextUtf8(kTextCurrent + k);
     scales[3] = Common_->LoadTextUtf8(kTextTime);

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "analysis/limits.h"
 #include "analysis/metrics.h"
+#include "analysis/reference_file.h"
 #include "app/ui/chart_area.h"
 #include "app/viewer_keys.h"
 #include "common/ui/save_file.h"
@@ -39,6 +41,7 @@ class ChartSeries;
 class FolderFollower;
 struct ArrivedWeld;
 class MetricsPanel;
+class ReferenceRow;
 class TFormWeldHelp;
 class PictureBox;
 class LineList;
@@ -107,6 +110,11 @@ class TFormWeldMain : public QWidget {
     // How many welds failed since the folder was opened; hidden at none.
     QPushButton* BtnFailCount() const { return BtnFailCount_; }
     FolderFollower* Follower() const { return follower_; }
+    // "Reference": the reference band behind the traces; disabled while no
+    // reference can be used.
+    QCheckBox* ChkBoxReference() const { return ChkBoxReference_; }
+    // The drawn weld's share outside the band, shown while a reference is set.
+    ReferenceRow* RowReference() const { return RowReference_; }
     int FailCount() const { return failCount_; }
 
     // Handlers.
@@ -141,6 +149,9 @@ class TFormWeldMain : public QWidget {
     void SuspendChart();
     void ResumeChartAfter(int delayMs);
     void FreeObjects();
+    // Reads the reference the settings name (and its limit) again and judges
+    // the drawn weld against it.
+    void ReloadReference();
     // Draws weld `fileNo` of the open folder, as chosen in the overview.
     void ShowWeld(int32_t fileNo);
     // The folder overview; none before it is first opened.
@@ -249,6 +260,12 @@ class TFormWeldMain : public QWidget {
     // the folder again when the count is back at none.
     void ShowFailures(const QString& latest);
     void PlaceFailCount();
+    // The reference band.
+    void BuildReference();
+    void ConnectReference();
+    void SetReferenceShown(bool on);
+    void SetReferenceCaption(const QString& text);
+    void ShowReference();
     // The window where it was left (section VIEW); false when the settings
     // file has no place for it.
     bool RestorePlace();
@@ -302,6 +319,10 @@ class TFormWeldMain : public QWidget {
     FolderFollower* follower_ = nullptr;
     int failCount_ = 0;
     bool followUpdate_ = false;  // the list changes as the folder is followed
+    QCheckBox* ChkBoxReference_ = nullptr;
+    ReferenceRow* RowReference_ = nullptr;
+    LoadedReference reference_;  // as the settings name it
+    Bound refLimit_;             // REF_OUTSIDE_PCT
 
     // State of the window's own.
     std::unique_ptr<WeldCommon> Common_;

@@ -86,6 +86,7 @@ void TFormWeldMain::SpdBtnExpClick(QToolButton* sender) {
     SeriesWave[k]->SetActive(down);
     const bool multi = session_.WaveSetting().Multi.Enabled;
     for (int i = 0; i < 10; ++i) SeriesWave[3 + 10 * k + i]->SetActive(multi ? down : false);
+    ShowReference();  // a hidden trace's band goes with it
     ChtWave_->Replot();
 }
 

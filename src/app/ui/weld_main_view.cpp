@@ -93,6 +93,9 @@ void TFormWeldMain::RunCommand(ViewerCommand c) {
         case C::Follow:
             SetFollow(!ChkBoxFollow_->isChecked());
             return;
+        case C::Reference:
+            if (ChkBoxReference_->isEnabled()) SetReferenceShown(!ChkBoxReference_->isChecked());
+            return;
         case C::CopyPicture:
             CopyPicture();
             return;

@@ -87,6 +87,7 @@ void TFormWeldMain::Show(const SessionChange& c) {
     if (c.waveChanged) ShowWave();
     if (c.cursorsChanged) ShowCursors();
     if (c.figuresChanged || c.noticeChanged) ShowFigures();
+    if (c.figuresChanged || c.waveChanged) ShowReference();
     if (c.overlayOff) ShowOverlayState();
     for (int id : c.messages) ShowMessage(kTextWaveWindowTitle, id);
 }
@@ -212,6 +213,8 @@ void TFormWeldMain::BtnOpenClick() {
 }
 
 void TFormWeldMain::OpenDataLogFolder(const std::string& path, const std::string& select) {
+    // A reference taught since the last open is judged against from now on.
+    ReloadReference();
     bool listed = false;
     RunLoad([&] {
         SessionChange c = session_.OpenFolder(path, select);

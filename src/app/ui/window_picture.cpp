@@ -1,5 +1,6 @@
 #include "app/ui/window_picture.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 
@@ -31,6 +32,9 @@ PictureScene WindowScene(const TFormWeldMain& w) {
     }
     s.cursorA = w.Cursors().A();
     s.cursorB = w.Cursors().B();
+    // The band as the window shows it.
+    if (w.ChkBoxReference()->isEnabled() && w.ChkBoxReference()->isChecked())
+        s.bands = w.Session().Judged().bands;
     return s;
 }
 

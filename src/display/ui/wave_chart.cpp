@@ -11,6 +11,7 @@
 #include "display/cursor_labels.h"
 #include "display/plot_layout.h"
 #include "display/readout.h"
+#include "display/ui/reference_bands.h"
 
 namespace vx {
 
@@ -190,7 +191,14 @@ WaveChart::WaveChart(QWidget* parent) : QWidget(parent), plot_(new QCustomPlot(t
     connect(&hintTimer_, &QTimer::timeout, this, &WaveChart::ShowHintNow);
 
     MakeCursorItems();
+    bands_ = std::make_unique<ReferenceBands>(plot_);
     ApplyAxes();
+}
+
+void WaveChart::SetReferenceBands(const std::vector<ChartBand>& bands,
+                                  const std::array<bool, 3>& shown) {
+    bands_->Set(bands, shown);
+    Replot();
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "display/chart_band.h"
 #include "display/chart_gestures.h"
 #include "display/loaded_wave.h"
 #include "display/measure_cursors.h"
@@ -29,6 +30,8 @@ class QCPItemRect;
 class QCPItemText;
 
 namespace vx {
+
+class ReferenceBands;
 
 enum class ChartAxis { Left, Right };
 
@@ -133,6 +136,10 @@ class WaveChart : public QWidget {
     QString CursorLabel(Cursor c) const;
     // Where a cursor's label is drawn, in this widget's pixels; none when it is not.
     std::optional<QRect> CursorLabelRect(Cursor c) const;
+    // Reference bands behind the traces of the value columns `shown`, with
+    // the marks where the traces left them; empty: none.
+    void SetReferenceBands(const std::vector<ChartBand>& bands, const std::array<bool, 3>& shown);
+    const ReferenceBands& Bands() const { return *bands_; }
     // The zoom band while a left drag draws it.
     bool BandShown() const;
     // The time under the mouse while it is over the plot area.
@@ -179,6 +186,7 @@ class WaveChart : public QWidget {
     std::array<QCPItemLine*, 2> cursorLines_{};
     std::array<QCPItemText*, 2> cursorLabels_{};
     QCPItemRect* band_ = nullptr;
+    std::unique_ptr<ReferenceBands> bands_;
 };
 
 }  // namespace vx
