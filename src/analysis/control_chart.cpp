@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/fixed_text.h"
+
 namespace vx {
 
 ControlFigures ComputeControlFigures(const std::vector<double>& values, const Bound& limit) {
@@ -40,6 +42,23 @@ ControlFigures ComputeControlFigures(const std::vector<double>& values, const Bo
         c.cpkSides = CpkSides::MinOnly;
     }
     return c;
+}
+
+std::string ControlFiguresText(const ControlFigures& c, int decimals) {
+    const auto fixed = [](const std::optional<double>& v, int places) {
+        return v && std::isfinite(*v) ? FormatFixed(*v, places, 0) : std::string("-");
+    };
+    std::string t = "n " + std::to_string(c.n);
+    t += "   mean " + fixed(c.mean, decimals);
+    t += "   s " + fixed(c.s, decimals + 1);
+    t += "   LCL " + fixed(c.lcl, decimals);
+    t += "   UCL " + fixed(c.ucl, decimals);
+    if (c.cpkSides == CpkSides::Both) t += "   Cp " + fixed(c.cp, 2);
+    const char* side = c.cpkSides == CpkSides::MinOnly   ? " (min)"
+                       : c.cpkSides == CpkSides::MaxOnly ? " (max)"
+                                                         : "";
+    t += std::string("   Cpk") + side + " " + fixed(c.cpk, 2);
+    return t;
 }
 
 }  // namespace vx

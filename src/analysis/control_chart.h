@@ -4,6 +4,7 @@
 // process capability against the column's quality limit.
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "analysis/limits.h"
@@ -27,5 +28,11 @@ struct ControlFigures {
 
 // Values that are not finite (a weld without the figure) are left out.
 ControlFigures ComputeControlFigures(const std::vector<double>& values, const Bound& limit);
+
+// One line under a trend: "n 40   mean 212.3   s 4.12   LCL 200.0   UCL 224.6
+// Cp 1.23   Cpk 1.01", the mean, s and control limits with `decimals` (s
+// with one more), "-" for a figure that is not defined; Cpk taken from one
+// side says which ("Cpk (max)"); no Cp without both sides.
+std::string ControlFiguresText(const ControlFigures& c, int decimals);
 
 }  // namespace vx

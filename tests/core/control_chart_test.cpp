@@ -92,5 +92,20 @@ TEST(ControlChart, MissingValuesAndTooFewOrEqualValues) {
     EXPECT_DOUBLE_EQ(*steady.s, 1);
 }
 
+TEST(ControlChart, TheLineUnderTheTrendSaysEachFigureAndItsSide) {
+    const std::vector<double> v{10, 12, 14};  // mean 12, s 2
+    Bound both;
+    both.min = 0;
+    both.max = 24;
+    EXPECT_EQ(ControlFiguresText(ComputeControlFigures(v, both), 1),
+              "n 3   mean 12.0   s 2.00   LCL 6.0   UCL 18.0   Cp 2.00   Cpk 2.00");
+    Bound max;
+    max.max = 18;
+    EXPECT_EQ(ControlFiguresText(ComputeControlFigures(v, max), 0),
+              "n 3   mean 12   s 2.0   LCL 6   UCL 18   Cpk (max) 1.00");
+    EXPECT_EQ(ControlFiguresText(ComputeControlFigures({5}, Bound{}), 1),
+              "n 1   mean 5.0   s -   LCL -   UCL -   Cpk -");
+}
+
 }  // namespace
 }  // namespace vx

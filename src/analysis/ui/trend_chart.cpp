@@ -15,6 +15,7 @@ namespace {
 
 const QColor kPointColor(30, 90, 200);  // a weld within its limits
 const QColor kSelectColor(255, 150, 0);
+const QColor kControlColor(0, 120, 120);  // apart from the limits' red and the points' blue
 
 QCPItemStraightLine* LimitLine(QCustomPlot* plot) {
     auto* l = new QCPItemStraightLine(plot);
@@ -65,6 +66,13 @@ TrendChart::TrendChart(QWidget* parent) : QWidget(parent), plot_(new QCustomPlot
         QCPScatterStyle(QCPScatterStyle::ssCircle, QPen(kSelectColor, 2.5), Qt::NoBrush, 14));
     minLine_ = LimitLine(plot_);
     maxLine_ = LimitLine(plot_);
+    for (size_t k = 0; k < controlLines_.size(); ++k) {
+        auto* l = new QCPItemStraightLine(plot_);
+        l->setPen(QPen(kControlColor, 1, k == 1 ? Qt::SolidLine : Qt::DashDotLine));
+        l->setSelectable(false);
+        l->setVisible(false);
+        controlLines_[k] = l;
+    }
     connect(plot_, &QCustomPlot::mousePress, this, [this](QMouseEvent* e) { OnMousePress(e); });
     Rescale();
 }
@@ -112,6 +120,20 @@ void TrendChart::SetLimit(const Bound& b) {
     Rescale();
 }
 
+void TrendChart::SetControl(const ControlFigures& c) {
+    control_ = c;
+    const std::optional<double> at[3] = {c.lcl, c.mean, c.ucl};
+    for (size_t k = 0; k < controlLines_.size(); ++k) {
+        // The mean alone says little on a chart that shows the points.
+        const bool shown = at[k] && std::isfinite(*at[k]) && c.s;
+        controlLines_[k]->setVisible(shown);
+        if (!shown) continue;
+        controlLines_[k]->point1->setCoords(0, *at[k]);
+        controlLines_[k]->point2->setCoords(1, *at[k]);
+    }
+    Rescale();
+}
+
 void TrendChart::SetSelected(const std::vector<int>& numbers) {
     selection_ = numbers;
     std::sort(selection_.begin(), selection_.end());
@@ -131,8 +153,8 @@ void TrendChart::Rescale() {
         lo = std::min(lo, p.value);
         hi = std::max(hi, p.value);
     }
-    for (const std::optional<double>& v : {limit_.min, limit_.max})
-        if (v) {
+    for (const std::optional<double>& v : {limit_.min, limit_.max, control_.lcl, control_.ucl})
+        if (v && std::isfinite(*v)) {
             lo = std::min(lo, *v);
             hi = std::max(hi, *v);
         }

@@ -4,9 +4,11 @@
 // near a point names its weld. This header and its .cpp are the analysis
 // side's only contact with the plotting library.
 #include <QWidget>
+#include <array>
 #include <optional>
 #include <vector>
 
+#include "analysis/control_chart.h"
 #include "analysis/limits.h"
 #include "analysis/overview_table.h"
 
@@ -30,6 +32,9 @@ class TrendChart : public QWidget {
     // Points in weld-number order; the axes follow them and the limit.
     void SetPoints(std::vector<TrendPoint> points);
     void SetLimit(const Bound& b);
+    // The control lines: the mean solid, mean ± 3 s dash-dotted; none for
+    // figures without them.
+    void SetControl(const ControlFigures& c);
     void SetSelected(const std::vector<int>& numbers);
     void SetTitles(const QString& number, const QString& value);
 
@@ -59,6 +64,8 @@ class TrendChart : public QWidget {
     QCPGraph* selected_;
     QCPItemStraightLine* minLine_;
     QCPItemStraightLine* maxLine_;
+    std::array<QCPItemStraightLine*, 3> controlLines_{};  // LCL, mean, UCL
+    ControlFigures control_;
     std::vector<TrendPoint> points_;
     std::vector<int> selection_;
     Bound limit_;

@@ -12,6 +12,8 @@
 #include <optional>
 #include <ostream>
 
+#include "analysis/control_chart.h"
+#include "analysis/limit_edit.h"
 #include "analysis/metrics_run.h"
 #include "analysis/report.h"
 #include "analysis/ui/trend_chart.h"
@@ -40,7 +42,8 @@ constexpr int kFooterY = kPageH - kMargin + 6;
 constexpr int kRowH = 13;
 constexpr int kTrendTop = 104;
 constexpr int kTrendH = 160;
-constexpr int kFirstTableTop = kTrendTop + kTrendH + 14;
+constexpr int kControlH = 14;  // the control-chart figures under the trend
+constexpr int kFirstTableTop = kTrendTop + kTrendH + kControlH + 14;
 constexpr int kLaterTableTop = kMargin + 60;  // below the title, paths and summary
 constexpr int kTableBottom = kPageH - kMargin - 8;
 
@@ -74,6 +77,7 @@ class StopOnSignals {
 };
 
 const QColor kGrey(110, 110, 110);
+const QColor kControlTextColor(0, 100, 100);  // as the trend draws its control lines
 
 QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 QString English(int id) { return Q(std::string(LoadStrUtf8(id + kEnglish))); }
@@ -248,12 +252,21 @@ void ReportWriter::OverviewPage(size_t page, std::pair<size_t, size_t> rows) {
         TrendChart trend;
         trend.resize(kContentW, kTrendH);
         trend.SetTitles(English(kTextColumnNumber), English(kTextLimitArcTime + 1));
-        trend.SetLimit(settings_.limits.bound[LimitKeyOfColumn(kColCurrent)]);
-        trend.SetPoints(TrendPoints(rows_, kColCurrent));
+        const Bound& limit = settings_.limits.bound[LimitKeyOfColumn(kColCurrent)];
+        trend.SetLimit(limit);
+        std::vector<TrendPoint> points = TrendPoints(rows_, kColCurrent);
+        std::vector<double> values;
+        for (const TrendPoint& t : points) values.push_back(t.value);
+        const ControlFigures control = ComputeControlFigures(values, limit);
+        trend.SetControl(control);
+        trend.SetPoints(std::move(points));
         p.save();
         p.translate(kMargin, kTrendTop);
         trend.PaintInto(*p_, QSize(kContentW, kTrendH));
         p.restore();
+        Text(p, QRectF(kMargin, kTrendTop + kTrendH + 2, kContentW, kControlH),
+             Q(ControlFiguresText(control, LimitDecimals(LimitKeyOfColumn(kColCurrent)))), 8, false,
+             kControlTextColor);
         top = kFirstTableTop;
     }
     TableRows(top, rows);
