@@ -381,6 +381,19 @@ bool TFormWeldMain::RestorePlace() {
     return true;
 }
 
+void TFormWeldMain::KeepViewSwitch(std::optional<bool> ViewSettings::*key, bool on,
+                                   bool byDefault) {
+    if ((view_.*key).value_or(byDefault) == on) return;
+    ViewSettings v;
+    v.*key = on;
+    try {
+        SaveViewSettings(settingsPath_, v);
+        view_.*key = on;
+    } catch (const std::exception& e) {
+        ShowException(QString::fromUtf8(e.what()));
+    }
+}
+
 void TFormWeldMain::SavePlaces() {
     ViewSettings v = view_;
     // A window left where it first came up needs no place of its own: a run

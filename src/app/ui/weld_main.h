@@ -272,6 +272,9 @@ class TFormWeldMain : public QWidget {
     // Where the window and the overview are left, into section VIEW, when it
     // differs from what was read.
     void SavePlaces();
+    // Writes a switch of section VIEW (`byDefault` when the file has none)
+    // when it changes; a failed write is said.
+    void KeepViewSwitch(std::optional<bool> ViewSettings::*key, bool on, bool byDefault);
     void Connect();
     // Runs a session action that may read files: the controls rest meanwhile
     // and trace 3's points are lent out to be filled beside. Then draws it.

@@ -146,16 +146,7 @@ void TFormWeldMain::DrawNewest(const std::string& name) {
 
 void TFormWeldMain::SetFollow(bool on) {
     if (ChkBoxFollow_->isChecked() != on) ChkBoxFollow_->setChecked(on);
-    if (view_.follow.value_or(false) != on) {
-        ViewSettings v;
-        v.follow = on;
-        try {
-            SaveViewSettings(settingsPath_, v);
-            view_.follow = on;
-        } catch (const std::exception& e) {
-            ShowException(QString::fromUtf8(e.what()));
-        }
-    }
+    KeepViewSwitch(&ViewSettings::follow, on, false);
     // Turned on, it shows the newest weld at once.
     if (on && session_.CsvFileCount() > 0 && !Busy()) DrawNewest(session_.CsvFileList().back());
 }

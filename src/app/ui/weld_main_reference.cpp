@@ -60,16 +60,7 @@ void TFormWeldMain::ReloadReference() {
 
 void TFormWeldMain::SetReferenceShown(bool on) {
     if (ChkBoxReference_->isChecked() != on) ChkBoxReference_->setChecked(on);
-    if (view_.showReference.value_or(true) != on) {
-        ViewSettings v;
-        v.showReference = on;
-        try {
-            SaveViewSettings(settingsPath_, v);
-            view_.showReference = on;
-        } catch (const std::exception& e) {
-            ShowException(QString::fromUtf8(e.what()));
-        }
-    }
+    KeepViewSwitch(&ViewSettings::showReference, on, true);
     ShowReference();
 }
 

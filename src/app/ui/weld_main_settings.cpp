@@ -35,17 +35,12 @@ void TFormWeldMain::BtnDispClick() {
     session_.SetFitOnLoad(fit);
     try {
         vx::SaveWaveSetting(settingsPath_, work);
-        if (fit != view_.fitOnLoad.value_or(false)) {
-            ViewSettings v;
-            v.fitOnLoad = fit;
-            SaveViewSettings(settingsPath_, v);
-            view_.fitOnLoad = fit;
-        }
     } catch (const std::exception& e) {
         // Report it, but still show the settings now in force: stopping here
         // would leave the chart suspended and the display out of step.
         ShowException(QString::fromUtf8(e.what()));
     }
+    KeepViewSwitch(&ViewSettings::fitOnLoad, fit, false);
     RunLoad([&] { return session_.ApplySettings(work, FormWeldWaveSet->MultiNo); });
     if (session_.WaveSetting().Multi.Enabled) {
         for (int i = 3; i < 33; ++i) SeriesWave[i]->Clear();
