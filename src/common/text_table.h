@@ -38,7 +38,7 @@ enum TextId : int {
     kTextLimitsButton = 802,
     kTextExportCsv = 803,
     kTextTrend = 804,
-    kTextColumnNumber = 805,  // then the other table columns, in table order, to 816
+    kTextColumnNumber = 805,  // then the table's columns to gaps, 815, and the result, 816
     kTextPass = 817,
     kTextFail = 818,
     kTextUnreadable = 819,
@@ -119,6 +119,11 @@ enum TextId : int {
     // since the folder was opened (%1).
     kTextFollow = 909,
     kTextFailingCount = 910,
+    // The reference weld in the folder overview: its column and the
+    // reference the rows are judged against.
+    kTextColumnRefOutside = 911,
+    kTextReferenceInUse = 920,
+    kTextReferenceUnread = 921,
     // Quantity names as the Japanese headers write them; 856..861 are the
     // same six with the languages swapped.
     kTextCurrentSet = 850,

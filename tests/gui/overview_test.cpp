@@ -1,6 +1,6 @@
 // The folder overview: its table of the open folder, sorting, failing cells,
-// the weld a double click shows, Cancel, the trend, the limits dialog and
-// the CSV export.
+// the weld a double click shows, Cancel, the trend, the limits dialog, the
+// CSV export and the widths of its columns.
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
@@ -457,6 +457,20 @@ class FolderOverviewTest : public QObject {
         QVERIFY(message.contains("no-such-folder"));
         QVERIFY(!QFile::exists(out));
         QVERIFY(ShownErrors().empty());
+    }
+
+    void columnWidthsStoredBeforeTheReferenceColumnStillFit() {
+        MainFixture f("[VIEW]\r\nOVERVIEW_COLUMNS=50,210,61,62,63,64,65,66,67,68,69,97\r\n");
+        TFormWeldMain& m = f.main();
+        f.openFolder(FiveWelds(f));
+        TFormFolderOverview* o = OpenOverview(m);
+        QTRY_VERIFY(Filled(o));
+        QCOMPARE(o->TblOverview->columnWidth(kColCurrent), 62);
+        QCOMPARE(o->TblOverview->columnWidth(kColGaps), 69);
+        // The last width was the result's (the last column, which takes the
+        // room left): it is not the new column's.
+        QVERIFY(o->TblOverview->columnWidth(kColRefOutside) != 97);
+        QCOMPARE(o->ColumnWidths().size(), size_t(kOverviewColumns));
     }
 };
 

@@ -15,6 +15,7 @@
 #include <filesystem>
 
 #include "analysis/limits.h"
+#include "analysis/reference_file.h"
 #include "analysis/ui/limits_set.h"
 #include "analysis/ui/overview_model.h"
 #include "analysis/ui/trend_chart.h"
@@ -39,6 +40,23 @@ std::string SuggestedCsvPath(const std::string& folder) {
     const fs::path p(folder);
     if (folder.empty() || !p.has_filename()) return "overview.csv";
     return (p.parent_path() / (p.filename().native() + "_overview.csv")).native();
+}
+
+std::string FileNameOf(const std::string& path) {
+    return std::filesystem::path(path).filename().native();
+}
+
+// The reference the settings name. Never throws: it runs when the window is
+// shown, and a file too large to hold judges nothing.
+std::shared_ptr<const LoadedReference> ReferenceOfSettings(const std::string& iniPath) {
+    auto r = std::make_shared<LoadedReference>();
+    try {
+        *r = LoadReferenceOf(iniPath);
+    } catch (const std::exception& e) {
+        r->reference.reset();
+        r->error = e.what();
+    }
+    return r;
 }
 
 }  // namespace
@@ -150,18 +168,18 @@ void TFormFolderOverview::SetCaptions() {
     BtnCancelFill->setText(text(kTextCancel));
     findChild<QLabel*>("LblTrend")->setText(text(kTextTrend));
     CmbBoxTrend->clear();
-    for (int c = kColArcTime; c <= kColGaps; ++c)
-        CmbBoxTrend->addItem(text(kTextColumnNumber + c), c);
+    for (int c = kColArcTime; IsFigureColumn(c); ++c)
+        CmbBoxTrend->addItem(text(ColumnCaptionId(c)), c);
     CmbBoxTrend->setCurrentIndex(kColCurrent - kColArcTime);
 
     // Wide enough for the caption and for a large figure of the column.
     static const char* const kSamples[kOverviewColumns] = {
-        "000000", "000000_0000.csv", "000000", "0000.0", "000.0", "00.00",
-        "000000", "0000000",         "00.000", "0000",   "0000",  "unreadable"};
+        "000000",  "000000_0000.csv", "000000", "0000.0", "000.0", "00.00",     "000000",
+        "0000000", "00.000",          "0000",   "0000",   "100.0", "unreadable"};
     const QFontMetrics header(TblOverview->horizontalHeader()->font());
     const QFontMetrics cell(TblOverview->font());
     for (int c = 0; c < kOverviewColumns; ++c) {
-        const int w = std::max(header.horizontalAdvance(text(kTextColumnNumber + c)) + 24,
+        const int w = std::max(header.horizontalAdvance(text(ColumnCaptionId(c))) + 24,
                                cell.horizontalAdvance(QString::fromLatin1(kSamples[c])) + 14);
         TblOverview->setColumnWidth(c, w);
     }
@@ -221,8 +239,8 @@ std::vector<int> TFormFolderOverview::ColumnWidths() const {
 }
 
 void TFormFolderOverview::SetColumnWidths(const std::vector<int>& widths) {
-    for (int c = 0; c < kOverviewColumns && c < static_cast<int>(widths.size()); ++c)
-        TblOverview->setColumnWidth(c, widths[static_cast<size_t>(c)]);
+    const std::vector<int> columns = ColumnsOfStoredWidths(widths.size());
+    for (size_t i = 0; i < columns.size(); ++i) TblOverview->setColumnWidth(columns[i], widths[i]);
     FitFileColumn(job_.names);
 }
 
@@ -244,7 +262,9 @@ void TFormFolderOverview::StartFill() {
     model_->Clear();
     // The settings file may have been edited since: --metrics would read it now.
     const Limits limits = LoadLimits(settingsPath_);
+    const std::shared_ptr<const LoadedReference> reference = ReferenceOfSettings(settingsPath_);
     model_->SetLimits(limits);
+    model_->SetReference(reference);
     ++generation_;
     if (job_.names.empty()) {
         state_ = State::Idle;
@@ -256,6 +276,11 @@ void TFormFolderOverview::StartFill() {
     cancel_ = std::make_shared<std::atomic<bool>>(false);
     OverviewJob job = job_;
     job.limits = limits;
+    if (reference->reference)
+        job.reference = std::shared_ptr<const Reference>(reference, &*reference->reference);
+    // Kept records carry no judgement: with a reference set every weld is
+    // measured, as --metrics does.
+    if (reference->Set()) job.openReuse = nullptr;
     // A measuring of the caller's own takes nothing from earlier runs.
     if (measureOverride) {
         job.measure = measureOverride;
@@ -327,7 +352,7 @@ void TFormFolderOverview::UpdateTrend() {
     const int column = TrendColumn();
     ChtTrend->SetTitles(QString::fromStdString(common_.LoadTextUtf8(kTextColumnNumber)),
                         CmbBoxTrend->currentText());
-    ChtTrend->SetLimit(model_->CurrentLimits().bound[LimitKeyOfColumn(column)]);
+    ChtTrend->SetLimit(ColumnLimit(model_->CurrentLimits(), column));
     ChtTrend->SetPoints(TrendPoints(model_->Rows(), column));
 }
 
@@ -355,7 +380,16 @@ void TFormFolderOverview::UpdateStatus() {
         s = text(kTextCancelled).arg(have).arg(total);
     else
         s = text(kTextFilled).arg(have).arg(failing).arg(unreadable);
+    // Which reference the column and the results are judged against.
+    const LoadedReference& ref = model_->CurrentReference();
+    if (!job_.folder.empty() && ref.Set()) {
+        const int id = ref.reference ? kTextReferenceInUse : kTextReferenceUnread;
+        s += QStringLiteral(" - ") + text(id).arg(FromNativePath(FileNameOf(ref.file)));
+    }
     LblStatus->setText(s);
+    LblStatus->setToolTip(!ref.Set()      ? QString()
+                          : ref.reference ? FromNativePath(ref.file)
+                                          : QString::fromStdString(ref.error));
 }
 
 void TFormFolderOverview::UpdateSelection() {
@@ -402,7 +436,11 @@ void TFormFolderOverview::BtnExportClick() {
         rows.reserve(static_cast<size_t>(proxy_->rowCount()));
         for (int r = 0; r < proxy_->rowCount(); ++r)
             rows.push_back(&model_->Rows()[proxy_->mapToSource(proxy_->index(r, 0)).row()]);
-        WriteFileAtomically(path, OverviewCsv(job_.folder, rows, model_->CurrentLimits()));
+        // The reference's fields as --metrics fills them.
+        const LoadedReference& ref = model_->CurrentReference();
+        const ReferenceInUse inUse{ref.file, model_->Judging()};
+        WriteFileAtomically(path, OverviewCsv(job_.folder, rows, model_->CurrentLimits(),
+                                              ref.Set() ? &inUse : nullptr));
     });
 }
 

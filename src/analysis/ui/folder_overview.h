@@ -1,6 +1,7 @@
 #pragma once
 // "Folder overview": every weld of the open folder in one sortable table,
-// judged against the quality limits, with a trend chart of one column below.
+// judged against the quality limits and the reference weld, with a trend
+// chart of one column below.
 // The figures are measured on a thread of their own and arrive in batches; a
 // progress bar and Cancel show and stop the work while both windows stay
 // usable. A double click on a row shows that weld in the main window.
