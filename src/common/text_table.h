@@ -119,9 +119,15 @@ enum TextId : int {
     // since the folder was opened (%1).
     kTextFollow = 909,
     kTextFailingCount = 910,
-    // The reference weld in the folder overview: its column and the
-    // reference the rows are judged against.
+    // The reference weld in the folder overview: its column, teaching one
+    // from the selected welds, why a weld cannot be taught from (in the
+    // order of TeachProblem), and the reference the rows are judged against.
     kTextColumnRefOutside = 911,
+    kTextTeachButton = 912,
+    kTextTeachNoSelection = 913,
+    kTextTeachRefused = 914,
+    kTextTeachUnreadable = 915,  // then not a wave file, no current, no arc, to 918
+    kTextReferenceWriteFailed = 919,
     kTextReferenceInUse = 920,
     kTextReferenceUnread = 921,
     // Quantity names as the Japanese headers write them; 856..861 are the

@@ -12,10 +12,13 @@
 #include <QTableView>
 #include <QThread>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <filesystem>
+#include <system_error>
 
 #include "analysis/limits.h"
 #include "analysis/reference_file.h"
+#include "analysis/teach_run.h"
 #include "analysis/ui/limits_set.h"
 #include "analysis/ui/overview_model.h"
 #include "analysis/ui/trend_chart.h"
@@ -23,9 +26,11 @@
 #include "common/text_table.h"
 #include "common/ui/fonts.h"
 #include "common/ui/form_tools.h"
+#include "common/ui/message_box2.h"
 #include "common/ui/qt_text.h"
 #include "common/weld_common.h"
 #include "settings/ui/window_place.h"
+#include "wavefile/folder_scan.h"
 
 namespace vx {
 namespace {
@@ -33,13 +38,13 @@ namespace {
 constexpr int kRowHeight = 22;
 constexpr qint64 kTrendPauseMs = 250;
 
-// "<parent>/<folder name>_overview.csv": beside the data-log folder, so the
-// export never joins the welds it lists.
-std::string SuggestedCsvPath(const std::string& folder) {
+// "<parent>/<folder name>_<what>.csv": beside the data-log folder, so the
+// file never joins the welds it comes from.
+std::string SuggestedCsvPath(const std::string& folder, const std::string& what) {
     namespace fs = std::filesystem;
     const fs::path p(folder);
-    if (folder.empty() || !p.has_filename()) return "overview.csv";
-    return (p.parent_path() / (p.filename().native() + "_overview.csv")).native();
+    if (folder.empty() || !p.has_filename()) return what + ".csv";
+    return (p.parent_path() / (p.filename().native() + "_" + what + ".csv")).native();
 }
 
 std::string FileNameOf(const std::string& path) {
@@ -87,6 +92,8 @@ void TFormFolderOverview::BuildComponents() {
     BtnLimits->setObjectName("BtnLimits");
     BtnExport = new QPushButton(this);
     BtnExport->setObjectName("BtnExport");
+    BtnTeach = new QPushButton(this);
+    BtnTeach->setObjectName("BtnTeach");
     auto* trendLabel = new QLabel(this);
     trendLabel->setObjectName("LblTrend");
     CmbBoxTrend = new QComboBox(this);
@@ -95,6 +102,7 @@ void TFormFolderOverview::BuildComponents() {
     trendLabel->setBuddy(CmbBoxTrend);
     top->addWidget(BtnLimits);
     top->addWidget(BtnExport);
+    top->addWidget(BtnTeach);
     top->addStretch(1);
     top->addWidget(trendLabel);
     top->addWidget(CmbBoxTrend);
@@ -150,6 +158,8 @@ void TFormFolderOverview::BuildComponents() {
             [this] { Guarded([this] { BtnLimitsClick(); }); });
     connect(BtnExport, &QPushButton::clicked, this,
             [this] { Guarded([this] { BtnExportClick(); }); });
+    connect(BtnTeach, &QPushButton::clicked, this,
+            [this] { Guarded([this] { BtnTeachClick(); }); });
     connect(BtnCancelFill, &QPushButton::clicked, this, [this] { CancelFill(); });
     connect(CmbBoxTrend, &QComboBox::currentIndexChanged, this, [this](int) { UpdateTrend(); });
     connect(TblOverview, &QAbstractItemView::activated, this, [this](const QModelIndex& i) {
@@ -165,6 +175,7 @@ void TFormFolderOverview::SetCaptions() {
     model_->SetCaptions(common_);
     BtnLimits->setText(text(kTextLimitsButton));
     BtnExport->setText(text(kTextExportCsv));
+    BtnTeach->setText(text(kTextTeachButton));
     BtnCancelFill->setText(text(kTextCancel));
     findChild<QLabel*>("LblTrend")->setText(text(kTextTrend));
     CmbBoxTrend->clear();
@@ -365,6 +376,7 @@ void TFormFolderOverview::UpdateStatus() {
     PrgFill->setVisible(state_ == State::Filling);
     BtnCancelFill->setVisible(state_ == State::Filling);
     BtnExport->setEnabled(have > 0);
+    BtnTeach->setEnabled(have > 0);
     int failing = 0, unreadable = 0;
     for (const OverviewRow& r : model_->Rows()) {
         const RowResult res = ResultOf(r);
@@ -428,7 +440,7 @@ void TFormFolderOverview::BtnExportClick() {
     auto text = [this](int id) { return QString::fromStdString(common_.LoadTextUtf8(id)); };
     if (model_->rowCount() == 0) return;
     const SaveAsk ask{text(kTextExportCsv).remove("..."), text(kTextCsvFilter),
-                      SuggestedCsvPath(job_.folder), text(kTextOverviewTitle),
+                      SuggestedCsvPath(job_.folder, "overview"), text(kTextOverviewTitle),
                       text(kTextExportFailed)};
     SaveToChosenFile(this, saveChooser, ask, [this](const std::string& path) {
         // The rows in the order the table shows them.
@@ -442,6 +454,56 @@ void TFormFolderOverview::BtnExportClick() {
         WriteFileAtomically(path, OverviewCsv(job_.folder, rows, model_->CurrentLimits(),
                                               ref.Set() ? &inUse : nullptr));
     });
+}
+
+void TFormFolderOverview::BtnTeachClick() {
+    auto text = [this](int id) { return QString::fromStdString(common_.LoadTextUtf8(id)); };
+    // In weld-number order: the first weld's interval is the reference's step.
+    std::vector<const OverviewRow*> chosen;
+    for (const QModelIndex& i : TblOverview->selectionModel()->selectedRows())
+        chosen.push_back(&model_->Rows()[proxy_->mapToSource(i).row()]);
+    std::sort(chosen.begin(), chosen.end(),
+              [](const OverviewRow* a, const OverviewRow* b) { return a->number < b->number; });
+    if (chosen.empty()) {
+        Say({text(kTextTeachNoSelection)});
+        return;
+    }
+    std::vector<std::string> paths;
+    for (const OverviewRow* r : chosen)
+        paths.push_back(job_.folder.empty() ? r->name : JoinPath(job_.folder, r->name));
+    const TaughtFiles taught = TeachFromFiles(settingsPath_, paths);
+    if (!taught.reference) {
+        QStringList lines{text(kTextTeachRefused)};
+        for (const RefusedWeld& w : taught.refused)
+            lines << FromNativePath(FileNameOf(w.path)) + ": " +
+                         text(kTextTeachUnreadable + static_cast<int>(w.why));
+        Say(lines);
+        return;
+    }
+
+    const SaveAsk ask{text(kTextTeachButton), text(kTextCsvFilter),
+                      SuggestedCsvPath(job_.folder, "reference"), text(kTextOverviewTitle),
+                      text(kTextReferenceWriteFailed)};
+    std::string saved;
+    const bool written = SaveToChosenFile(this, saveChooser, ask, [&](const std::string& path) {
+        SaveReference(path, *taught.reference);
+        saved = path;
+    });
+    if (!written) return;
+    // Absolute: a relative FILE is read against the settings file's folder.
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(saved, ec);
+    SaveReferenceFile(settingsPath_, ec ? saved : absolute.native());
+    // The judgements need the samples: every weld is measured again.
+    pending_ = true;
+    if (isVisible()) StartFill();
+}
+
+void TFormFolderOverview::Say(const QStringList& lines) {
+    if (!FormMessageBox2) return;
+    FormMessageBox2->SetTexts(QString::fromStdString(common_.LoadTextUtf8(kTextOverviewTitle)),
+                              lines.join(QStringLiteral("\r\n")));
+    FormMessageBox2->ShowModal();
 }
 
 }  // namespace vx
