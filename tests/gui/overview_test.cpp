@@ -627,6 +627,21 @@ class FolderOverviewTest : public QObject {
         QVERIFY(ShownErrors().empty());
     }
 
+    void theLimitsDialogKeepsTheReferenceLimit() {
+        MainFixture f("[LIMITS]\r\nREF_OUTSIDE_PCT=,5\r\n");
+        TFormWeldMain& m = f.main();
+        f.openFolder(FiveWelds(f));
+        TFormFolderOverview* o = OpenOverview(m);
+        QTRY_VERIFY(Filled(o));
+        QVERIFY(RunDialog<TFormLimitsSet>(o->BtnLimits, [](TFormLimitsSet& d) {
+            TypeInto(d.Edits[1][1], "450");
+            d.BtnOk->click();
+        }));
+        QCOMPARE(o->Model()->CurrentLimits().refOutsidePct, (Bound{std::nullopt, 5.0}));
+        QCOMPARE(LoadLimits(ToNativePath(f.iniPath())).refOutsidePct, (Bound{std::nullopt, 5.0}));
+        QCOMPARE(LoadLimits(ToNativePath(f.iniPath())).bound[1], (Bound{std::nullopt, 450.0}));
+    }
+
     void columnWidthsStoredBeforeTheReferenceColumnStillFit() {
         MainFixture f("[VIEW]\r\nOVERVIEW_COLUMNS=50,210,61,62,63,64,65,66,67,68,69,97\r\n");
         TFormWeldMain& m = f.main();
