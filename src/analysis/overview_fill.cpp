@@ -16,7 +16,8 @@ size_t MeasureFolder(const OverviewJob& job, const std::atomic<bool>& cancel,
     size_t delivered = 0;
     try {
         const std::vector<std::string> accepted = ParseFormatCheck(job.setting.Format.Check);
-        const std::unique_ptr<MetricsReuse> reuse = job.openReuse ? job.openReuse() : nullptr;
+        const std::unique_ptr<MetricsReuse> reuse =
+            job.openReuse && !job.reference ? job.openReuse() : nullptr;
         if (reuse) reuse->Start(accepted, job.params, job.limits);
         struct Measured {
             OverviewRow row;
@@ -43,9 +44,9 @@ size_t MeasureFolder(const OverviewJob& job, const std::atomic<bool>& cancel,
                         r.file = std::move(*kept);
                         return m;
                     }
-                r.file = job.measure
-                             ? job.measure(m.path, lines)
-                             : MeasureFile(m.path, job.setting, accepted, job.params, lines);
+                r.file = job.measure ? job.measure(m.path, lines)
+                                     : MeasureFile(m.path, job.setting, accepted, job.params, lines,
+                                                   job.reference.get());
                 m.fresh = reuse != nullptr;
             } catch (const std::exception&) {
                 r.file = FileMetrics{};  // out of memory on a huge file: unread

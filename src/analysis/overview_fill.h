@@ -13,6 +13,7 @@
 #include "analysis/metrics.h"
 #include "analysis/metrics_reuse.h"
 #include "analysis/overview_table.h"
+#include "analysis/reference.h"
 #include "settings/weld_wave_setting.h"
 #include "wavefile/wave_csv.h"
 
@@ -23,11 +24,14 @@ struct OverviewJob {
     std::vector<std::string> names;  // the file list, in its order
     WeldWaveSetting setting;         // scales and accepted time-column names
     AnalysisParams params;
+    // The reference each weld is judged against; null: none.
+    std::shared_ptr<const Reference> reference;
     // Measures one file; empty: as `varmonix --metrics` does. Tests hold a
     // fill at a file through it.
     std::function<FileMetrics(const std::string& path, LineList& lines)> measure;
     // Earlier records to take for unchanged files, and where new ones are
     // kept, opened on the measuring thread; empty: every file is measured.
+    // Not used with a reference: the records kept carry no judgement.
     std::function<std::unique_ptr<MetricsReuse>()> openReuse;
     Limits limits;  // part of what the kept records are matched by
 };

@@ -1,16 +1,19 @@
 #include "analysis/overview_table.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "common/fixed_text.h"
 #include "common/number_text.h"
+#include "common/text_table.h"
 #include "wavefile/folder_scan.h"
 
 namespace vx {
 namespace {
 
 // Decimals by figure column, kColArcTime first.
-constexpr int kDecimals[] = {0, 1, 1, 2, 0, 0, 3, 0, 0};
+constexpr int kDecimals[] = {0, 1, 1, 2, 0, 0, 3, 0, 0, 1};
+static_assert(std::size(kDecimals) == kColRefOutside - kColArcTime + 1);
 
 int ResultRank(RowResult r) {
     switch (r) {
@@ -37,20 +40,36 @@ RowResult ResultOf(const OverviewRow& row) {
     return row.verdict->pass ? RowResult::Pass : RowResult::Fail;
 }
 
+int ColumnCaptionId(int column) {
+    // The result's caption came before the reference column did.
+    if (column == kColRefOutside) return kTextColumnRefOutside;
+    return kTextColumnNumber + (column == kColResult ? kColRefOutside : column);
+}
+
 void JudgeRows(std::vector<OverviewRow>& rows, const Limits& limits, const Reference* ref) {
     for (OverviewRow& r : rows)
         r.verdict = CheckLimits(limits, r.file.metrics ? &*r.file.metrics : nullptr, ref,
                                 r.file.reference ? &*r.file.reference : nullptr);
 }
 
-int LimitKeyOfColumn(int column) { return IsFigureColumn(column) ? column - kColArcTime : -1; }
+int LimitKeyOfColumn(int column) {
+    return column >= kColArcTime && column <= kColGaps ? column - kColArcTime : -1;
+}
 
 int ColumnOfLimitKey(int key) {
     const int column = key + kColArcTime;
-    return key >= 0 && IsFigureColumn(column) ? column : -1;
+    return key >= 0 && column <= kColGaps ? column : -1;
+}
+
+Bound ColumnLimit(const Limits& limits, int column) {
+    if (column == kColRefOutside) return limits.refOutsidePct;
+    const int key = LimitKeyOfColumn(column);
+    return key >= 0 ? limits.bound[key] : Bound{};
 }
 
 std::optional<double> ColumnFigure(const OverviewRow& row, int column) {
+    if (column == kColRefOutside)
+        return row.file.reference ? row.file.reference->MaxOutsidePct() : std::nullopt;
     const int key = LimitKeyOfColumn(column);
     if (key < 0 || !row.file.metrics) return std::nullopt;
     return LimitFigure(*row.file.metrics, key);
@@ -58,7 +77,9 @@ std::optional<double> ColumnFigure(const OverviewRow& row, int column) {
 
 std::string FigureText(const OverviewRow& row, int column) {
     const std::optional<double> v = ColumnFigure(row, column);
-    return v ? FormatFixed(*v, ColumnDecimals(column), 0) : std::string("-");
+    if (v) return FormatFixed(*v, ColumnDecimals(column), 0);
+    // Empty rather than a column of dashes while no reference is in use.
+    return column == kColRefOutside ? std::string() : std::string("-");
 }
 
 int ColumnDecimals(int column) {
@@ -66,8 +87,10 @@ int ColumnDecimals(int column) {
 }
 
 bool CellFails(const OverviewRow& row, int column) {
+    if (!row.verdict) return false;
+    if (column == kColRefOutside) return !row.verdict->failedReference.empty();
     const int key = LimitKeyOfColumn(column);
-    if (key < 0 || !row.verdict) return false;
+    if (key < 0) return false;
     const std::vector<int>& f = row.verdict->failed;
     return std::find(f.begin(), f.end(), key) != f.end();
 }
@@ -102,11 +125,23 @@ std::vector<TrendPoint> TrendPoints(const std::vector<OverviewRow>& rows, int co
     return points;
 }
 
+std::vector<int> ColumnsOfStoredWidths(size_t count) {
+    std::vector<int> columns;
+    if (count == kOverviewColumns - 1) {
+        for (int c = 0; c < kColRefOutside; ++c) columns.push_back(c);
+        columns.push_back(kColResult);
+        return columns;
+    }
+    for (int c = 0; c < kOverviewColumns && static_cast<size_t>(c) < count; ++c)
+        columns.push_back(c);
+    return columns;
+}
+
 std::string OverviewCsv(const std::string& folder, const std::vector<const OverviewRow*>& rows,
-                        const Limits& limits) {
+                        const Limits& limits, const ReferenceInUse* ref) {
     std::string out = MetricsCsvHeader();
     for (const OverviewRow* r : rows)
-        out += MetricsCsvRow(MetricsRecord(JoinPath(folder, r->name), r->file, limits));
+        out += MetricsCsvRow(MetricsRecord(JoinPath(folder, r->name), r->file, limits, ref));
     return out;
 }
 

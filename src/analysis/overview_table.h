@@ -24,12 +24,16 @@ enum OverviewColumn : int {
     kColWire,      // m
     kColBreaks,
     kColGaps,
+    kColRefOutside,  // the largest outside_pct against the reference, %
     kColResult,
     kOverviewColumns
 };
 
-// The columns from kColArcTime to kColGaps hold figures.
-inline bool IsFigureColumn(int column) { return column >= kColArcTime && column <= kColGaps; }
+// The columns from kColArcTime to kColRefOutside hold figures.
+inline bool IsFigureColumn(int column) { return column >= kColArcTime && column <= kColRefOutside; }
+
+// The text id of a column's caption.
+int ColumnCaptionId(int column);
 
 struct OverviewRow {
     int32_t number = 0;  // 1-based position in the file list
@@ -42,25 +46,35 @@ struct OverviewRow {
 enum class RowResult { NoLimits, Pass, Fail, NotDrawn, Unreadable };
 RowResult ResultOf(const OverviewRow& row);
 
-// Judges every row against `limits`, the reference figures against `ref`.
+// Judges every row against `limits`; REF_OUTSIDE_PCT judges the rows'
+// judgements against `ref` (as CheckLimits does, all three quantities
+// without one).
 void JudgeRows(std::vector<OverviewRow>& rows, const Limits& limits,
                const Reference* ref = nullptr);
 
-// The limit a figure column is judged by, -1 for the other columns; and
-// the column a limit key shows in, -1 for the deviations (no column).
+// The limit key a figure column is judged by, -1 for the other columns and
+// for the reference column (judged by REF_OUTSIDE_PCT); and the column a
+// limit key shows in, -1 for the deviations (no column).
 int LimitKeyOfColumn(int column);
 int ColumnOfLimitKey(int key);
 
-// The figure of a figure column, null when the weld has none.
+// The band a figure column is judged by (REF_OUTSIDE_PCT for the reference
+// column); no bound for the other columns.
+Bound ColumnLimit(const Limits& limits, int column);
+
+// The figure of a figure column, null when the weld has none: for the
+// reference column the largest outside_pct of its judgement.
 std::optional<double> ColumnFigure(const OverviewRow& row, int column);
 
-// A figure column's cell: fixed decimals with '.', "-" without a figure.
+// A figure column's cell: fixed decimals with '.'; without a figure "-",
+// and empty in the reference column (no reference, or no judgement).
 std::string FigureText(const OverviewRow& row, int column);
 
 // Places a number of column's figures is shown (and a proposed limit rounded) to.
 int ColumnDecimals(int column);
 
-// The cell's figure fails its limit.
+// The cell's figure fails its limit; the reference column's when any
+// quantity fails REF_OUTSIDE_PCT.
 bool CellFails(const OverviewRow& row, int column);
 
 // A limit as a cell's tool tip shows it: "180 .. 250", ">= 180", "<= 0".
@@ -80,9 +94,15 @@ struct TrendPoint {
 // are left out.
 std::vector<TrendPoint> TrendPoints(const std::vector<OverviewRow>& rows, int column);
 
+// A stored list of column widths ([VIEW] OVERVIEW_COLUMNS) as the columns
+// they belong to, in list order: a list saved before the reference column
+// existed holds one width fewer, its last the result's.
+std::vector<int> ColumnsOfStoredWidths(size_t count);
+
 // The rows as `varmonix --metrics --format csv` writes the same files of
-// `folder`: the header, then one row per file in the order given.
+// `folder`: the header, then one row per file in the order given. `ref` is
+// the reference in use, as --metrics has it.
 std::string OverviewCsv(const std::string& folder, const std::vector<const OverviewRow*>& rows,
-                        const Limits& limits);
+                        const Limits& limits, const ReferenceInUse* ref = nullptr);
 
 }  // namespace vx

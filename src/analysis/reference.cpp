@@ -40,11 +40,30 @@ size_t GridRows(double longest, double step) {
 
 }  // namespace
 
-std::string TeachRefusal(const WeldCurves& w) {
-    if (!w.samples || !w.metrics) return "cannot be read";
-    if (!w.metrics->arc) return "has no current";
-    if (!ArcOf(w)) return "has no arc";
+std::string TeachProblemText(TeachProblem p) {
+    switch (p) {
+        case TeachProblem::Unreadable:
+            return "cannot be read";
+        case TeachProblem::NotWave:
+            return "is no wave file";
+        case TeachProblem::NoCurrent:
+            return "has no current";
+        case TeachProblem::NoArc:
+            return "has no arc";
+    }
     return {};
+}
+
+std::optional<TeachProblem> TeachProblemOf(const WeldCurves& w) {
+    if (!w.samples || !w.metrics) return TeachProblem::Unreadable;
+    if (!w.metrics->arc) return TeachProblem::NoCurrent;
+    if (!ArcOf(w)) return TeachProblem::NoArc;
+    return std::nullopt;
+}
+
+std::string TeachRefusal(const WeldCurves& w) {
+    const std::optional<TeachProblem> p = TeachProblemOf(w);
+    return p ? TeachProblemText(*p) : std::string();
 }
 
 Reference Teach(const std::vector<WeldCurves>& welds, const std::array<Tolerance, 3>& tolerance) {

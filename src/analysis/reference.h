@@ -48,7 +48,15 @@ struct WeldCurves {
     const WeldMetrics* metrics = nullptr;
 };
 
-// Why a weld cannot be taught from; empty when it can.
+// Why a weld cannot be taught from.
+enum class TeachProblem { Unreadable, NotWave, NoCurrent, NoArc };
+// As --teach says it: "cannot be read", "is no wave file", "has no current",
+// "has no arc".
+std::string TeachProblemText(TeachProblem p);
+// None when the weld can be taught from. A weld without samples or metrics
+// cannot be read.
+std::optional<TeachProblem> TeachProblemOf(const WeldCurves& w);
+// Why a weld cannot be taught from, as text; empty when it can.
 std::string TeachRefusal(const WeldCurves& w);
 
 // Teaches from welds[0..n) (n >= 1, each without a TeachRefusal). The grid

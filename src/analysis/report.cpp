@@ -108,7 +108,7 @@ ReportWelds MeasureReportWelds(const std::vector<std::string>& files, const Metr
 
 std::array<std::string, kOverviewColumns> ReportHeaders() {
     std::array<std::string, kOverviewColumns> h;
-    for (int c = 0; c < kOverviewColumns; ++c) h[c] = English(kTextColumnNumber + c);
+    for (int c = 0; c < kOverviewColumns; ++c) h[c] = English(ColumnCaptionId(c));
     return h;
 }
 

@@ -38,7 +38,7 @@ enum TextId : int {
     kTextLimitsButton = 802,
     kTextExportCsv = 803,
     kTextTrend = 804,
-    kTextColumnNumber = 805,  // then the other table columns, in table order, to 816
+    kTextColumnNumber = 805,  // then the table's columns to gaps, 815, and the result, 816
     kTextPass = 817,
     kTextFail = 818,
     kTextUnreadable = 819,
@@ -120,6 +120,17 @@ enum TextId : int {
     // since the folder was opened (%1).
     kTextFollow = 909,
     kTextFailingCount = 910,
+    // The reference weld in the folder overview: its column, teaching one
+    // from the selected welds, why a weld cannot be taught from (in the
+    // order of TeachProblem), and the reference the rows are judged against.
+    kTextColumnRefOutside = 911,
+    kTextTeachButton = 912,
+    kTextTeachNoSelection = 913,
+    kTextTeachRefused = 914,
+    kTextTeachUnreadable = 915,  // then not a wave file, no current, no arc, to 918
+    kTextReferenceWriteFailed = 919,
+    kTextReferenceInUse = 920,
+    kTextReferenceUnread = 921,
     // The reference band in the main window: the check box, the heading of
     // the share outside and its tip, the tips without a reference and with
     // one that cannot be read (%1 why).

@@ -15,6 +15,9 @@
 #include "analysis/metrics_run.h"
 #include "analysis/overview_fill.h"
 #include "analysis/overview_table.h"
+#include "analysis/reference_file.h"
+#include "analysis/teach_run.h"
+#include "common/text_table.h"
 #include "settings/settings_file.h"
 #include "wave_test_files.h"
 #include "wavefile/folder_scan.h"
@@ -26,11 +29,13 @@ using test::TempFolder;
 
 const std::string kHeader = "Time[msec],CurrentActual[A],VoltageActual[V],FeedingActual[m/min]\r\n";
 
-// Ten samples 10 ms apart at `amps`, 20 V and 5 m/min: 100 ms of arc.
-std::string Weld(double amps) {
+// Ten samples 10 ms apart at `amps`, 20 V and 5 m/min: 100 ms of arc;
+// sample `dipAt` at `dipAmps` instead.
+std::string Weld(double amps, int dipAt = -1, double dipAmps = 0) {
     std::string body = kHeader;
     for (int i = 0; i < 10; ++i)
-        body += std::to_string(i * 10) + "," + std::to_string(amps) + ",20,5\r\n";
+        body += std::to_string(i * 10) + "," + std::to_string(i == dipAt ? dipAmps : amps) +
+                ",20,5\r\n";
     return body;
 }
 
@@ -279,6 +284,159 @@ TEST(OverviewTable, CsvEqualsTheMetricsCsvOfTheFolder) {
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(OverviewCsv(dir.path(), order, limits), out.str());
     EXPECT_NE(out.str().find(",false,current.mean\n"), std::string::npos);
+}
+
+// A row measured and judged against a reference: its largest outside_pct.
+OverviewRow JudgedRow(int32_t number, std::optional<std::array<double, 3>> outsidePct) {
+    OverviewRow r = Row(number, "w.csv", 200);
+    if (outsidePct) {
+        ReferenceJudgement j;
+        for (int q = 0; q < 3; ++q) j.quantity[q] = QuantityJudgement{(*outsidePct)[q], 0, {}};
+        r.file.reference = j;
+    }
+    return r;
+}
+
+TEST(OverviewTable, TheReferenceColumnShowsTheLargestOutsideShare) {
+    const struct {
+        std::optional<std::array<double, 3>> outside;
+        const char* text;
+        bool failsUpTo2;  // REF_OUTSIDE_PCT=,2
+    } cases[] = {
+        {std::array<double, 3>{0, 0, 0}, "0.0", false},
+        {std::array<double, 3>{0.5, 2.26, 1}, "2.3", true},  // the voltage's
+        {std::array<double, 3>{1.96, 0, 0}, "2.0", false},
+        {std::nullopt, "", true},  // no judgement: no figure under a set limit
+    };
+    Limits upTo2;
+    upTo2.refOutsidePct = Bound{std::nullopt, 2.0};
+    for (const auto& c : cases) {
+        std::vector<OverviewRow> rows = {JudgedRow(1, c.outside)};
+        EXPECT_EQ(FigureText(rows[0], kColRefOutside), c.text);
+        EXPECT_EQ(ColumnFigure(rows[0], kColRefOutside).has_value(), c.outside.has_value());
+        JudgeRows(rows, Limits{});
+        EXPECT_FALSE(CellFails(rows[0], kColRefOutside)) << c.text;
+        JudgeRows(rows, upTo2);
+        EXPECT_EQ(CellFails(rows[0], kColRefOutside), c.failsUpTo2) << c.text;
+        EXPECT_EQ(ResultOf(rows[0]), c.failsUpTo2 ? RowResult::Fail : RowResult::Pass) << c.text;
+        EXPECT_FALSE(CellFails(rows[0], kColCurrent));
+    }
+    // Judged against a reference that lacks the wire feed, only the others count.
+    Reference ref;
+    ref.band[kCurrent] = ref.band[kVoltage] = ReferenceBand{};
+    std::vector<OverviewRow> rows = {JudgedRow(1, std::array<double, 3>{0, 0, 9})};
+    rows[0].file.reference->quantity[kWireSpeed].reset();
+    JudgeRows(rows, upTo2, &ref);
+    EXPECT_FALSE(CellFails(rows[0], kColRefOutside));
+    JudgeRows(rows, upTo2);  // without the reference all three are judged
+    EXPECT_TRUE(CellFails(rows[0], kColRefOutside));
+
+    EXPECT_TRUE(IsFigureColumn(kColRefOutside));
+    EXPECT_EQ(LimitKeyOfColumn(kColRefOutside), -1);
+    EXPECT_EQ(ColumnLimit(upTo2, kColRefOutside), upTo2.refOutsidePct);
+    Limits current;
+    current.bound[1] = Bound{180.0, 250.0};
+    EXPECT_EQ(ColumnLimit(current, kColCurrent), current.bound[1]);
+    EXPECT_EQ(ColumnLimit(current, kColResult), Bound{});
+}
+
+TEST(OverviewTable, TheReferenceColumnSortsAndTrendsByItsFigure) {
+    std::vector<OverviewRow> rows = {JudgedRow(1, std::array<double, 3>{12, 0, 0}),
+                                     JudgedRow(2, std::nullopt),
+                                     JudgedRow(3, std::array<double, 3>{0, 2, 9.5}),
+                                     JudgedRow(4, std::array<double, 3>{0, 0, 0})};
+    // 9.5 sorts below 12, as numbers do and texts do not.
+    EXPECT_EQ(SortedBy(rows, kColRefOutside), (std::vector<int32_t>{4, 3, 1, 2}));
+    Limits l;
+    l.refOutsidePct = Bound{std::nullopt, 10.0};
+    JudgeRows(rows, l);
+    const std::vector<TrendPoint> p = TrendPoints(rows, kColRefOutside);
+    ASSERT_EQ(p.size(), 3u);
+    EXPECT_EQ(p[0].number, 1);
+    EXPECT_EQ(p[0].value, 12);
+    EXPECT_TRUE(p[0].fails);
+    EXPECT_EQ(p[1].number, 3);
+    EXPECT_EQ(p[1].value, 9.5);
+    EXPECT_FALSE(p[1].fails);
+}
+
+TEST(OverviewTable, CaptionsKeepTheirTextsAroundTheReferenceColumn) {
+    const char* want[kOverviewColumns] = {"No.",         "File",        "Arc time [ms]",
+                                          "Current [A]", "Voltage [V]", "Wire feed [m/min]",
+                                          "Power [W]",   "Energy [J]",  "Wire [m]",
+                                          "Breaks",      "Gaps",        "Outside ref [%]",
+                                          "Result"};
+    for (int c = 0; c < kOverviewColumns; ++c)
+        EXPECT_EQ(LoadStrUtf8(ColumnCaptionId(c) + kEnglish), want[c]) << c;
+}
+
+TEST(OverviewTable, StoredWidthListsFindTheirColumns) {
+    const struct {
+        size_t count;
+        std::vector<int> columns;
+    } cases[] = {
+        // Saved before the reference column: the last width is the result's.
+        {12, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, kColResult}},
+        {13, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+        {3, {0, 1, 2}},
+        {20, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+        {0, {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ColumnsOfStoredWidths(c.count), c.columns) << c.count;
+}
+
+TEST(OverviewTable, AFillWithAReferenceJudgesEachWeldAsMetricsDoes) {
+    TempFolder dir;
+    TempFolder cfg;
+    dir.Write("1.csv", Weld(200));
+    dir.Write("2.csv", Weld(200, 4, 150));  // one sample in ten below the band
+    dir.Write("3.csv", Weld(100));          // below the arc threshold: no arc, no judgement
+    dir.Write("4.csv", "Time[msec],x,y\r\n0,1,2\r\n");
+    std::ostringstream teachErr;
+    ASSERT_EQ(RunTeach({cfg / "none.ini", cfg / "ref.csv", {dir / "1.csv"}}, teachErr), 0)
+        << teachErr.str();
+    const std::string ini = cfg.Write("Varmonix.ini",
+                                      "[ANALYSIS]\r\nARC_THRESHOLD=120\r\n[REFERENCE]\r\n"
+                                      "FILE=ref.csv\r\n[LIMITS]\r\nREF_OUTSIDE_PCT=,5\r\n");
+    const LoadedReference loaded = LoadReferenceOf(ini);
+    ASSERT_TRUE(loaded.reference) << loaded.error;
+
+    OverviewJob job;
+    job.folder = dir.path();
+    LoadWaveSetting(ini, job.setting);
+    job.names = ScanCsvFolder(dir.path(), ParseFormatCheck(job.setting.Format.Check)).names;
+    job.params = LoadAnalysisParams(ini);
+    job.reference = std::make_shared<const Reference>(*loaded.reference);
+    // Kept records carry no judgement: none are asked for.
+    bool reuseOpened = false;
+    job.openReuse = [&reuseOpened] {
+        reuseOpened = true;
+        return std::unique_ptr<MetricsReuse>();
+    };
+    std::vector<OverviewRow> rows = Fill(job).rows;
+    EXPECT_FALSE(reuseOpened);
+    ASSERT_EQ(rows.size(), 3u);
+    const Limits limits = LoadLimits(ini);
+    JudgeRows(rows, limits, job.reference.get());
+    EXPECT_EQ(FigureText(rows[0], kColRefOutside), "0.0");
+    EXPECT_FALSE(CellFails(rows[0], kColRefOutside));
+    EXPECT_EQ(FigureText(rows[1], kColRefOutside), "10.0");
+    EXPECT_TRUE(CellFails(rows[1], kColRefOutside));
+    EXPECT_EQ(ResultOf(rows[1]), RowResult::Fail);
+    EXPECT_EQ(FigureText(rows[2], kColRefOutside), "");
+
+    std::vector<const OverviewRow*> order;
+    for (const OverviewRow& r : rows) order.push_back(&r);
+    MetricsOptions o;
+    o.settingsPath = ini;
+    o.csv = true;
+    o.paths = {dir.path()};
+    std::ostringstream out, err;
+    RunMetrics(o, out, err);
+    const ReferenceInUse inUse{loaded.file, job.reference.get()};
+    EXPECT_EQ(OverviewCsv(dir.path(), order, limits, &inUse), out.str());
+    EXPECT_NE(out.str().find(",false,reference.current.outside_pct\n"), std::string::npos)
+        << out.str();
 }
 
 }  // namespace

@@ -333,6 +333,46 @@ TEST(TeachRun, WritesTheReferenceOnlyWhenEveryWeldCanBeTaught) {
     EXPECT_NE(err3.str().find("cannot write"), std::string::npos) << err3.str();
 }
 
+TEST(TeachRun, TeachFromFilesNamesEachRefusedWeldAndWhy) {
+    test::TempFolder dir;
+    const std::string good1 = kRoot + "/examples/datalog/000001.csv";
+    const std::string good4 = kRoot + "/examples/datalog/000004.csv";
+    std::string header;
+    std::getline(std::ifstream(good1, std::ios::binary), header);
+    const std::string idle = dir.Write("idle.csv", header + "\n0,0,0,0\n10,0,0,0\n");
+    const std::string three = dir.Write("three.csv", "Time[msec],a,b\n0,1,2\n");
+    const std::string missing = dir / "missing.csv";
+    // Layout 5 (voltage set, voltage, wire feed) has no current column.
+    const std::string noCurrent =
+        dir.Write("no_current.csv",
+                  "Time[msec],VoltageSet[V],VoltageActual[V],FeedingActual[m/min]\n"
+                  "0,20,20,5\n10,20,20,5\n");
+    const struct {
+        std::vector<std::string> files;
+        std::vector<RefusedWeld> refused;
+    } cases[] = {
+        {{good1, idle, good4}, {{idle, TeachProblem::NoArc}}},
+        {{missing, good1, three},
+         {{missing, TeachProblem::Unreadable}, {three, TeachProblem::NotWave}}},
+        {{noCurrent}, {{noCurrent, TeachProblem::NoCurrent}}},
+        {{}, {}},
+    };
+    for (const auto& c : cases) {
+        const TaughtFiles t = TeachFromFiles(dir / "none.ini", c.files);
+        EXPECT_EQ(t.refused, c.refused) << c.files.size();
+        EXPECT_FALSE(t.reference) << c.files.size();
+    }
+
+    // What it teaches is what --teach writes.
+    const TaughtFiles t = TeachFromFiles(dir / "none.ini", {good1, good4});
+    ASSERT_TRUE(t.reference);
+    EXPECT_TRUE(t.refused.empty());
+    std::ostringstream err;
+    ASSERT_EQ(RunTeach({dir / "none.ini", dir / "ref.csv", {good1, good4}}, err), 0);
+    EXPECT_EQ(ReferenceText(*t.reference), ReferenceText(LoadReference(dir / "ref.csv")));
+    EXPECT_EQ(TeachProblemText(TeachProblem::NotWave), "is no wave file");
+}
+
 }  // namespace
 }  // namespace vx
 

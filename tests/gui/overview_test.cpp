@@ -1,6 +1,6 @@
 // The folder overview: its table of the open folder, sorting, failing cells,
-// the weld a double click shows, Cancel, the trend, the limits dialog and
-// the CSV export.
+// the weld a double click shows, Cancel, the trend, the limits dialog, the
+// CSV export and teaching a reference weld from selected rows.
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
@@ -17,13 +17,17 @@
 #include <thread>
 
 #include "analysis/metrics_run.h"
+#include "analysis/reference_file.h"
 #include "analysis/ui/analysis_set.h"
 #include "analysis/ui/folder_overview.h"
 #include "analysis/ui/limits_set.h"
 #include "analysis/ui/metrics_panel.h"
 #include "analysis/ui/overview_model.h"
+#include "analysis/ui/reference_row.h"
 #include "analysis/ui/trend_chart.h"
 #include "common/ui/qt_text.h"
+#include "display/ui/reference_bands.h"
+#include "display/ui/wave_chart.h"
 #include "display_driver.h"
 #include "gui_test.h"
 #include "settings/settings_file.h"
@@ -78,6 +82,43 @@ void ClickHeader(TFormFolderOverview* o, int column) {
 QByteArray ReadAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Welds against a reference taught from 2 and 3: 1 at 300 A dips to 200 A
+// for 2 of its 20 samples (10 % outside), 2 and 3 hold 300 and 305 A, 4
+// has no arc.
+QString ReferenceWelds(const MainFixture& f) {
+    const QString dir = f.makeFolder("log");
+    std::vector<std::array<double, 4>> dip;
+    for (int i = 0; i < 20; ++i) dip.push_back({10.0 * i, i == 8 || i == 9 ? 200.0 : 300.0, 20, 5});
+    WriteFile(dir, "000001.csv", Row0File(dip));
+    WriteFile(dir, "000002.csv", Steady(300, 20));
+    WriteFile(dir, "000003.csv", Steady(305, 20));
+    WriteFile(dir, "000004.csv", Steady(0, 20));
+    return dir;
+}
+
+void SelectRows(TFormFolderOverview* o, const std::vector<int>& rows) {
+    auto* sel = o->TblOverview->selectionModel();
+    sel->clearSelection();
+    for (int row : rows)
+        sel->select(o->Proxy()->index(row, 0),
+                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+// Teaches from the rows and saves the reference at `path`; the path the
+// window suggested.
+std::string TeachFromRows(TFormFolderOverview* o, const std::vector<int>& rows,
+                          const QString& path) {
+    SelectRows(o, rows);
+    std::string suggested;
+    o->saveChooser = [&](QWidget*, const QString&, const QString&,
+                         const std::string& s) -> std::optional<std::string> {
+        suggested = s;
+        return ToNativePath(path);
+    };
+    o->BtnTeach->click();
+    return suggested;
 }
 
 // What `varmonix --metrics --format csv FOLDER` writes with these settings.
@@ -457,6 +498,169 @@ class FolderOverviewTest : public QObject {
         QVERIFY(message.contains("no-such-folder"));
         QVERIFY(!QFile::exists(out));
         QVERIFY(ShownErrors().empty());
+    }
+
+    void teachFromSelectionWritesSetsAndJudgesAgainstTheReference() {
+        MainFixture f;
+        TFormWeldMain& m = f.main();
+        const QString dir = ReferenceWelds(f);
+        f.openFolder(dir);
+        TFormFolderOverview* o = OpenOverview(m);
+        QTRY_VERIFY(Filled(o));
+        QCOMPARE(o->Proxy()->headerData(kColRefOutside, Qt::Horizontal).toString(),
+                 QString("Outside ref [%]"));
+        QCOMPARE(o->Proxy()->headerData(kColResult, Qt::Horizontal).toString(), QString("Result"));
+        for (int r = 0; r < 4; ++r) QCOMPARE(Cell(o, r, kColRefOutside), QString());  // none set
+
+        const QString out = f.tempPath("taught.csv");
+        const std::string suggested = TeachFromRows(o, {1, 2}, out);
+        QCOMPARE(QString::fromStdString(suggested), f.tempPath("log_reference.csv"));
+        QTRY_VERIFY(Filled(o));
+        QVERIFY(QFile::exists(out));
+        // The main window judges its drawn weld (the dipped one) against it at once.
+        QVERIFY(m.ChkBoxReference()->isEnabled());
+        QCOMPARE(m.RowReference()->Value(0)->text(), QString("10.0"));
+        QVERIFY(m.ChtWave()->Bands().Count() > 0);
+        const Reference ref = LoadReference(ToNativePath(out));
+        QCOMPARE(ref.taught, (std::vector<std::string>{ToNativePath(dir + "/000002.csv"),
+                                                       ToNativePath(dir + "/000003.csv")}));
+        QVERIFY2(ReadAll(f.iniPath()).contains("FILE=" + out.toUtf8()),
+                 ReadAll(f.iniPath()).constData());
+        const std::string ini = ToNativePath(f.iniPath());
+        QCOMPARE(QString::fromStdString(ReferencePath(ini, LoadReferenceSettings(ini))), out);
+
+        QCOMPARE(Cell(o, 0, kColRefOutside), QString("10.0"));  // 2 of 20 samples
+        QCOMPARE(Cell(o, 1, kColRefOutside), QString("0.0"));
+        QCOMPARE(Cell(o, 2, kColRefOutside), QString("0.0"));
+        QCOMPARE(Cell(o, 3, kColRefOutside), QString());  // no arc: not judged
+        QVERIFY(!o->Proxy()->index(0, kColRefOutside).data(Qt::BackgroundRole).isValid());
+        QCOMPARE(o->LblStatus->text(),
+                 QString("4 welds, 0 failing, 0 unreadable - Reference: taught.csv"));
+
+        // Sorted by figure, the weld without one last either way round.
+        ClickHeader(o, kColRefOutside);
+        const std::vector<int> sorted = ShownNumbers(o);
+        QVERIFY2(
+            sorted == (std::vector<int>{2, 3, 1, 4}) || sorted == (std::vector<int>{4, 1, 3, 2}),
+            qPrintable(QString::number(sorted[0])));
+        // The trend draws it as any figure column.
+        o->CmbBoxTrend->setCurrentIndex(o->CmbBoxTrend->findData(int(kColRefOutside)));
+        QCOMPARE(o->CmbBoxTrend->currentText(), QString("Outside ref [%]"));
+        QCOMPARE(o->ChtTrend->PointCount(), 3u);
+        // The export holds what --metrics writes with this reference.
+        o->saveChooser = [&](QWidget*, const QString&, const QString&,
+                             const std::string&) -> std::optional<std::string> {
+            return ToNativePath(f.tempPath("overview.csv"));
+        };
+        ClickHeader(o, kColNumber);
+        if (ShownNumbers(o).front() != 1) ClickHeader(o, kColNumber);
+        o->BtnExport->click();
+        const QByteArray want = MetricsCsv(f.iniPath(), dir);
+        QVERIFY(want.contains(out.toUtf8()));  // reference.file
+        QCOMPARE(ReadAll(f.tempPath("overview.csv")), want);
+        QVERIFY(ShownErrors().empty());
+    }
+
+    void aReferenceCellFailingItsLimitIsMarked() {
+        MainFixture f("[LIMITS]\r\nREF_OUTSIDE_PCT=,5\r\n");
+        TFormWeldMain& m = f.main();
+        f.openFolder(ReferenceWelds(f));
+        TFormFolderOverview* o = OpenOverview(m);
+        QTRY_VERIFY(Filled(o));
+        TeachFromRows(o, {1, 2}, f.tempPath("taught.csv"));
+        QTRY_VERIFY(Filled(o));
+        const QModelIndex dipped = o->Proxy()->index(0, kColRefOutside);
+        QCOMPARE(dipped.data().toString(), QString("10.0"));
+        QVERIFY(dipped.data(Qt::BackgroundRole).value<QBrush>().style() != Qt::NoBrush);
+        QCOMPARE(dipped.data(Qt::ToolTipRole).toString(), QString("Limit: <= 5"));
+        QVERIFY(!o->Proxy()->index(1, kColRefOutside).data(Qt::BackgroundRole).isValid());
+        QVERIFY(!o->Proxy()->index(0, kColCurrent).data(Qt::BackgroundRole).isValid());
+        QCOMPARE(Cell(o, 0, kColResult), QString("FAIL"));
+        QCOMPARE(Cell(o, 0, kColResult, Qt::ToolTipRole), QString("Outside ref [%]: <= 5"));
+        QCOMPARE(Cell(o, 1, kColResult), QString("pass"));
+        // No arc, no judgement: no figure under a set limit.
+        QCOMPARE(Cell(o, 3, kColRefOutside), QString());
+        QCOMPARE(Cell(o, 3, kColRefOutside, Qt::ToolTipRole), QString("No value; limit: <= 5"));
+        // The trend marks it too, under the limit's line.
+        o->CmbBoxTrend->setCurrentIndex(o->CmbBoxTrend->findData(int(kColRefOutside)));
+        QCOMPARE(o->ChtTrend->Limit(), (Bound{std::nullopt, 5.0}));
+        const std::vector<TrendPoint> points = TrendPoints(o->Model()->Rows(), kColRefOutside);
+        QCOMPARE(points.size(), 3u);
+        QVERIFY(points[0].fails && !points[1].fails);
+    }
+
+    void aWeldThatCannotBeTaughtFromWritesNothingAndSaysWhy() {
+        MainFixture f;
+        TFormWeldMain& m = f.main();
+        const QString dir = ReferenceWelds(f);
+        f.openFolder(dir);
+        TFormFolderOverview* o = OpenOverview(m);
+        QTRY_VERIFY(Filled(o));
+        m.Follower()->Stop();  // a file is deleted below; the table keeps its row
+        const QString out = f.tempPath("taught.csv");
+        const QByteArray iniBefore = ReadAll(f.iniPath());
+        const struct {
+            const char* removed;  // before the click
+            std::vector<int> rows;
+            QString message;
+        } cases[] = {
+            {nullptr, {}, "Select the welds to teach the reference from."},
+            {nullptr,
+             {1, 3},
+             "No reference was taught and nothing was written.\n000004.csv: has no arc"},
+            {"000003.csv",
+             {2, 3, 1},
+             "No reference was taught and nothing was written.\n000003.csv: cannot be read\n"
+             "000004.csv: has no arc"},
+        };
+        for (const auto& c : cases) {
+            if (c.removed) QVERIFY(QFile::remove(dir + "/" + c.removed));
+            SelectRows(o, c.rows);
+            bool asked = false;
+            o->saveChooser = [&](QWidget*, const QString&, const QString&,
+                                 const std::string&) -> std::optional<std::string> {
+                asked = true;
+                return ToNativePath(out);
+            };
+            QString message;
+            AcceptNextMessage(&message);
+            o->BtnTeach->click();
+            QCOMPARE(message, c.message);
+            QVERIFY(!asked);
+            QVERIFY(!QFile::exists(out));
+            QCOMPARE(ReadAll(f.iniPath()), iniBefore);
+            QVERIFY(!o->Filling());
+        }
+        QVERIFY(ShownErrors().empty());
+    }
+
+    void theLimitsDialogKeepsTheReferenceLimit() {
+        MainFixture f("[LIMITS]\r\nREF_OUTSIDE_PCT=,5\r\n");
+        TFormWeldMain& m = f.main();
+        f.openFolder(FiveWelds(f));
+        TFormFolderOverview* o = OpenOverview(m);
+        QTRY_VERIFY(Filled(o));
+        QVERIFY(RunDialog<TFormLimitsSet>(o->BtnLimits, [](TFormLimitsSet& d) {
+            TypeInto(d.Edits[1][1], "450");
+            d.BtnOk->click();
+        }));
+        QCOMPARE(o->Model()->CurrentLimits().refOutsidePct, (Bound{std::nullopt, 5.0}));
+        QCOMPARE(LoadLimits(ToNativePath(f.iniPath())).refOutsidePct, (Bound{std::nullopt, 5.0}));
+        QCOMPARE(LoadLimits(ToNativePath(f.iniPath())).bound[1], (Bound{std::nullopt, 450.0}));
+    }
+
+    void columnWidthsStoredBeforeTheReferenceColumnStillFit() {
+        MainFixture f("[VIEW]\r\nOVERVIEW_COLUMNS=50,210,61,62,63,64,65,66,67,68,69,97\r\n");
+        TFormWeldMain& m = f.main();
+        f.openFolder(FiveWelds(f));
+        TFormFolderOverview* o = OpenOverview(m);
+        QTRY_VERIFY(Filled(o));
+        QCOMPARE(o->TblOverview->columnWidth(kColCurrent), 62);
+        QCOMPARE(o->TblOverview->columnWidth(kColGaps), 69);
+        // The last width was the result's (the last column, which takes the
+        // room left): it is not the new column's.
+        QVERIFY(o->TblOverview->columnWidth(kColRefOutside) != 97);
+        QCOMPARE(o->ColumnWidths().size(), size_t(kOverviewColumns));
     }
 };
 

@@ -1,7 +1,7 @@
 // Pictures of the display-settings dialog, an overlay, the metrics panel and
-// the folder overview, for a person to look at. Runs only when
-// VX_SCREENSHOT_DIR names the folder for the PNGs; best under a real X server
-// (Xvfb), where the screen itself is grabbed too.
+// the folder overview (also against a reference weld), for a person to look
+// at. Runs only when VX_SCREENSHOT_DIR names the folder for the PNGs; best
+// under a real X server (Xvfb), where the screen itself is grabbed too.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -26,6 +26,7 @@
 #include "app/ui/weld_help.h"
 #include "chart_driver.h"
 #include "common/ui/message_box2.h"
+#include "common/ui/qt_text.h"
 #include "display/ui/wave_chart.h"
 #include "display_driver.h"
 #include "gui_test.h"
@@ -205,6 +206,34 @@ class ScreenshotTest : public QObject {
             }
         });
         o->BtnLimits->click();
+    }
+
+    void folderOverviewJudgedAgainstAReference() {
+        MainFixture f("[LIMITS]\r\nREF_OUTSIDE_PCT=,15\r\n");
+        TFormWeldMain& m = f.main();
+        const QString folder = f.makeFolder("shift");
+        for (int n = 1; n <= 40; ++n)
+            WriteFile(folder, QString("%1.csv").arg(n, 6, 10, QChar('0')), ShiftWeld(n));
+        f.openFolder(folder);
+        m.PnlMetrics()->OverviewButton()->click();
+        TFormFolderOverview* o = m.Overview();
+        QVERIFY(o);
+        QTRY_VERIFY_WITH_TIMEOUT(!o->Filling() && !o->WorkerRunning(), 10000);
+        o->setGeometry(10, 10, 1400, 820);  // every column in sight
+        for (int row : {0, 1, 2, 3, 4})
+            o->TblOverview->selectionModel()->select(
+                o->Proxy()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        o->saveChooser = [&](QWidget*, const QString&, const QString&,
+                             const std::string&) -> std::optional<std::string> {
+            return ToNativePath(f.tempPath("shift_reference.csv"));
+        };
+        o->BtnTeach->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!o->Filling() && !o->WorkerRunning(), 10000);
+        o->CmbBoxTrend->setCurrentIndex(o->CmbBoxTrend->findData(int(kColRefOutside)));
+        o->TblOverview->scrollTo(o->Proxy()->index(20, kColNumber));
+        o->ChtTrend->ReplotNow();
+        QTest::qWait(400);
+        Save(o, "overview-reference");
     }
 
     void aSelectedWeldThatCannotBeRead() {

@@ -12,9 +12,13 @@
 #include <QTableView>
 #include <QThread>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <filesystem>
+#include <system_error>
 
 #include "analysis/limits.h"
+#include "analysis/reference_file.h"
+#include "analysis/teach_run.h"
 #include "analysis/ui/limits_set.h"
 #include "analysis/ui/overview_model.h"
 #include "analysis/ui/trend_chart.h"
@@ -22,9 +26,11 @@
 #include "common/text_table.h"
 #include "common/ui/fonts.h"
 #include "common/ui/form_tools.h"
+#include "common/ui/message_box2.h"
 #include "common/ui/qt_text.h"
 #include "common/weld_common.h"
 #include "settings/ui/window_place.h"
+#include "wavefile/folder_scan.h"
 
 namespace vx {
 namespace {
@@ -32,13 +38,30 @@ namespace {
 constexpr int kRowHeight = 22;
 constexpr qint64 kTrendPauseMs = 250;
 
-// "<parent>/<folder name>_overview.csv": beside the data-log folder, so the
-// export never joins the welds it lists.
-std::string SuggestedCsvPath(const std::string& folder) {
+// "<parent>/<folder name>_<what>.csv": beside the data-log folder, so the
+// file never joins the welds it comes from.
+std::string SuggestedCsvPath(const std::string& folder, const std::string& what) {
     namespace fs = std::filesystem;
     const fs::path p(folder);
-    if (folder.empty() || !p.has_filename()) return "overview.csv";
-    return (p.parent_path() / (p.filename().native() + "_overview.csv")).native();
+    if (folder.empty() || !p.has_filename()) return what + ".csv";
+    return (p.parent_path() / (p.filename().native() + "_" + what + ".csv")).native();
+}
+
+std::string FileNameOf(const std::string& path) {
+    return std::filesystem::path(path).filename().native();
+}
+
+// The reference the settings name. Never throws: it runs when the window is
+// shown, and a file too large to hold judges nothing.
+std::shared_ptr<const LoadedReference> ReferenceOfSettings(const std::string& iniPath) {
+    auto r = std::make_shared<LoadedReference>();
+    try {
+        *r = LoadReferenceOf(iniPath);
+    } catch (const std::exception& e) {
+        r->reference.reset();
+        r->error = e.what();
+    }
+    return r;
 }
 
 }  // namespace
@@ -69,6 +92,8 @@ void TFormFolderOverview::BuildComponents() {
     BtnLimits->setObjectName("BtnLimits");
     BtnExport = new QPushButton(this);
     BtnExport->setObjectName("BtnExport");
+    BtnTeach = new QPushButton(this);
+    BtnTeach->setObjectName("BtnTeach");
     auto* trendLabel = new QLabel(this);
     trendLabel->setObjectName("LblTrend");
     CmbBoxTrend = new QComboBox(this);
@@ -77,6 +102,7 @@ void TFormFolderOverview::BuildComponents() {
     trendLabel->setBuddy(CmbBoxTrend);
     top->addWidget(BtnLimits);
     top->addWidget(BtnExport);
+    top->addWidget(BtnTeach);
     top->addStretch(1);
     top->addWidget(trendLabel);
     top->addWidget(CmbBoxTrend);
@@ -132,6 +158,8 @@ void TFormFolderOverview::BuildComponents() {
             [this] { Guarded([this] { BtnLimitsClick(); }); });
     connect(BtnExport, &QPushButton::clicked, this,
             [this] { Guarded([this] { BtnExportClick(); }); });
+    connect(BtnTeach, &QPushButton::clicked, this,
+            [this] { Guarded([this] { BtnTeachClick(); }); });
     connect(BtnCancelFill, &QPushButton::clicked, this, [this] { CancelFill(); });
     connect(CmbBoxTrend, &QComboBox::currentIndexChanged, this, [this](int) { UpdateTrend(); });
     connect(TblOverview, &QAbstractItemView::activated, this, [this](const QModelIndex& i) {
@@ -147,21 +175,22 @@ void TFormFolderOverview::SetCaptions() {
     model_->SetCaptions(common_);
     BtnLimits->setText(text(kTextLimitsButton));
     BtnExport->setText(text(kTextExportCsv));
+    BtnTeach->setText(text(kTextTeachButton));
     BtnCancelFill->setText(text(kTextCancel));
     findChild<QLabel*>("LblTrend")->setText(text(kTextTrend));
     CmbBoxTrend->clear();
-    for (int c = kColArcTime; c <= kColGaps; ++c)
-        CmbBoxTrend->addItem(text(kTextColumnNumber + c), c);
+    for (int c = kColArcTime; IsFigureColumn(c); ++c)
+        CmbBoxTrend->addItem(text(ColumnCaptionId(c)), c);
     CmbBoxTrend->setCurrentIndex(kColCurrent - kColArcTime);
 
     // Wide enough for the caption and for a large figure of the column.
     static const char* const kSamples[kOverviewColumns] = {
-        "000000", "000000_0000.csv", "000000", "0000.0", "000.0", "00.00",
-        "000000", "0000000",         "00.000", "0000",   "0000",  "unreadable"};
+        "000000",  "000000_0000.csv", "000000", "0000.0", "000.0", "00.00",     "000000",
+        "0000000", "00.000",          "0000",   "0000",   "100.0", "unreadable"};
     const QFontMetrics header(TblOverview->horizontalHeader()->font());
     const QFontMetrics cell(TblOverview->font());
     for (int c = 0; c < kOverviewColumns; ++c) {
-        const int w = std::max(header.horizontalAdvance(text(kTextColumnNumber + c)) + 24,
+        const int w = std::max(header.horizontalAdvance(text(ColumnCaptionId(c))) + 24,
                                cell.horizontalAdvance(QString::fromLatin1(kSamples[c])) + 14);
         TblOverview->setColumnWidth(c, w);
     }
@@ -221,8 +250,8 @@ std::vector<int> TFormFolderOverview::ColumnWidths() const {
 }
 
 void TFormFolderOverview::SetColumnWidths(const std::vector<int>& widths) {
-    for (int c = 0; c < kOverviewColumns && c < static_cast<int>(widths.size()); ++c)
-        TblOverview->setColumnWidth(c, widths[static_cast<size_t>(c)]);
+    const std::vector<int> columns = ColumnsOfStoredWidths(widths.size());
+    for (size_t i = 0; i < columns.size(); ++i) TblOverview->setColumnWidth(columns[i], widths[i]);
     FitFileColumn(job_.names);
 }
 
@@ -244,7 +273,9 @@ void TFormFolderOverview::StartFill() {
     model_->Clear();
     // The settings file may have been edited since: --metrics would read it now.
     const Limits limits = LoadLimits(settingsPath_);
+    const std::shared_ptr<const LoadedReference> reference = ReferenceOfSettings(settingsPath_);
     model_->SetLimits(limits);
+    model_->SetReference(reference);
     ++generation_;
     if (job_.names.empty()) {
         state_ = State::Idle;
@@ -256,6 +287,11 @@ void TFormFolderOverview::StartFill() {
     cancel_ = std::make_shared<std::atomic<bool>>(false);
     OverviewJob job = job_;
     job.limits = limits;
+    if (reference->reference)
+        job.reference = std::shared_ptr<const Reference>(reference, &*reference->reference);
+    // Kept records carry no judgement: with a reference set every weld is
+    // measured, as --metrics does.
+    if (reference->Set()) job.openReuse = nullptr;
     // A measuring of the caller's own takes nothing from earlier runs.
     if (measureOverride) {
         job.measure = measureOverride;
@@ -327,7 +363,7 @@ void TFormFolderOverview::UpdateTrend() {
     const int column = TrendColumn();
     ChtTrend->SetTitles(QString::fromStdString(common_.LoadTextUtf8(kTextColumnNumber)),
                         CmbBoxTrend->currentText());
-    ChtTrend->SetLimit(model_->CurrentLimits().bound[LimitKeyOfColumn(column)]);
+    ChtTrend->SetLimit(ColumnLimit(model_->CurrentLimits(), column));
     ChtTrend->SetPoints(TrendPoints(model_->Rows(), column));
 }
 
@@ -340,6 +376,7 @@ void TFormFolderOverview::UpdateStatus() {
     PrgFill->setVisible(state_ == State::Filling);
     BtnCancelFill->setVisible(state_ == State::Filling);
     BtnExport->setEnabled(have > 0);
+    BtnTeach->setEnabled(have > 0);
     int failing = 0, unreadable = 0;
     for (const OverviewRow& r : model_->Rows()) {
         const RowResult res = ResultOf(r);
@@ -355,7 +392,16 @@ void TFormFolderOverview::UpdateStatus() {
         s = text(kTextCancelled).arg(have).arg(total);
     else
         s = text(kTextFilled).arg(have).arg(failing).arg(unreadable);
+    // Which reference the column and the results are judged against.
+    const LoadedReference& ref = model_->CurrentReference();
+    if (!job_.folder.empty() && ref.Set()) {
+        const int id = ref.reference ? kTextReferenceInUse : kTextReferenceUnread;
+        s += QStringLiteral(" - ") + text(id).arg(FromNativePath(FileNameOf(ref.file)));
+    }
     LblStatus->setText(s);
+    LblStatus->setToolTip(!ref.Set()      ? QString()
+                          : ref.reference ? FromNativePath(ref.file)
+                                          : QString::fromStdString(ref.error));
 }
 
 void TFormFolderOverview::UpdateSelection() {
@@ -388,13 +434,14 @@ void TFormFolderOverview::BtnLimitsClick() {
     UpdateTrend();
     UpdateStatus();
     SaveLimits(settingsPath_, dialog.Chosen());
+    emit JudgingChanged();
 }
 
 void TFormFolderOverview::BtnExportClick() {
     auto text = [this](int id) { return QString::fromStdString(common_.LoadTextUtf8(id)); };
     if (model_->rowCount() == 0) return;
     const SaveAsk ask{text(kTextExportCsv).remove("..."), text(kTextCsvFilter),
-                      SuggestedCsvPath(job_.folder), text(kTextOverviewTitle),
+                      SuggestedCsvPath(job_.folder, "overview"), text(kTextOverviewTitle),
                       text(kTextExportFailed)};
     SaveToChosenFile(this, saveChooser, ask, [this](const std::string& path) {
         // The rows in the order the table shows them.
@@ -402,8 +449,63 @@ void TFormFolderOverview::BtnExportClick() {
         rows.reserve(static_cast<size_t>(proxy_->rowCount()));
         for (int r = 0; r < proxy_->rowCount(); ++r)
             rows.push_back(&model_->Rows()[proxy_->mapToSource(proxy_->index(r, 0)).row()]);
-        WriteFileAtomically(path, OverviewCsv(job_.folder, rows, model_->CurrentLimits()));
+        // The reference's fields as --metrics fills them.
+        const LoadedReference& ref = model_->CurrentReference();
+        const ReferenceInUse inUse{ref.file, model_->Judging()};
+        WriteFileAtomically(path, OverviewCsv(job_.folder, rows, model_->CurrentLimits(),
+                                              ref.Set() ? &inUse : nullptr));
     });
+}
+
+void TFormFolderOverview::BtnTeachClick() {
+    auto text = [this](int id) { return QString::fromStdString(common_.LoadTextUtf8(id)); };
+    // In weld-number order: the first weld's interval is the reference's step.
+    std::vector<const OverviewRow*> chosen;
+    for (const QModelIndex& i : TblOverview->selectionModel()->selectedRows())
+        chosen.push_back(&model_->Rows()[proxy_->mapToSource(i).row()]);
+    std::sort(chosen.begin(), chosen.end(),
+              [](const OverviewRow* a, const OverviewRow* b) { return a->number < b->number; });
+    if (chosen.empty()) {
+        Say({text(kTextTeachNoSelection)});
+        return;
+    }
+    std::vector<std::string> paths;
+    for (const OverviewRow* r : chosen)
+        paths.push_back(job_.folder.empty() ? r->name : JoinPath(job_.folder, r->name));
+    const TaughtFiles taught = TeachFromFiles(settingsPath_, paths);
+    if (!taught.reference) {
+        QStringList lines{text(kTextTeachRefused)};
+        for (const RefusedWeld& w : taught.refused)
+            lines << FromNativePath(FileNameOf(w.path)) + ": " +
+                         text(kTextTeachUnreadable + static_cast<int>(w.why));
+        Say(lines);
+        return;
+    }
+
+    const SaveAsk ask{text(kTextTeachButton), text(kTextCsvFilter),
+                      SuggestedCsvPath(job_.folder, "reference"), text(kTextOverviewTitle),
+                      text(kTextReferenceWriteFailed)};
+    std::string saved;
+    const bool written = SaveToChosenFile(this, saveChooser, ask, [&](const std::string& path) {
+        SaveReference(path, *taught.reference);
+        saved = path;
+    });
+    if (!written) return;
+    // Absolute: a relative FILE is read against the settings file's folder.
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(saved, ec);
+    SaveReferenceFile(settingsPath_, ec ? saved : absolute.native());
+    emit JudgingChanged();
+    // The judgements need the samples: every weld is measured again.
+    pending_ = true;
+    if (isVisible()) StartFill();
+}
+
+void TFormFolderOverview::Say(const QStringList& lines) {
+    if (!FormMessageBox2) return;
+    FormMessageBox2->SetTexts(QString::fromStdString(common_.LoadTextUtf8(kTextOverviewTitle)),
+                              lines.join(QStringLiteral("\r\n")));
+    FormMessageBox2->ShowModal();
 }
 
 }  // namespace vx

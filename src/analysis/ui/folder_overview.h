@@ -1,10 +1,12 @@
 #pragma once
 // "Folder overview": every weld of the open folder in one sortable table,
-// judged against the quality limits, with a trend chart of one column below.
+// judged against the quality limits and the reference weld, with a trend
+// chart of one column below. A reference can be taught from selected welds.
 // The figures are measured on a thread of their own and arrive in batches; a
 // progress bar and Cancel show and stop the work while both windows stay
 // usable. A double click on a row shows that weld in the main window.
 #include <QElapsedTimer>
+#include <QStringList>
 #include <QWidget>
 #include <atomic>
 #include <functional>
@@ -65,13 +67,14 @@ class TFormFolderOverview : public QWidget {
     OverviewModel* Model() const { return model_; }
     OverviewProxy* Proxy() const { return proxy_; }
 
-    // Replaceable in tests.
+    // Replaceable in tests; asks where the export and a taught reference go.
     SavePathChooser saveChooser;
     std::function<FileMetrics(const std::string& path, LineList& lines)> measureOverride;
 
     // Components.
     QPushButton* BtnLimits;
     QPushButton* BtnExport;
+    QPushButton* BtnTeach;
     QComboBox* CmbBoxTrend;
     QTableView* TblOverview;
     TrendChart* ChtTrend;
@@ -81,12 +84,16 @@ class TFormFolderOverview : public QWidget {
 
     void BtnLimitsClick();
     void BtnExportClick();
+    void BtnTeachClick();
 
   signals:
     // A row was double-clicked (or Enter pressed on it).
     void WeldChosen(int number);
     // The last row of a fill has arrived (not after Cancel).
     void FillFinished();
+    // The settings' limits or reference changed here: what else shows them
+    // reads them again.
+    void JudgingChanged();
 
   protected:
     void showEvent(QShowEvent* e) override;
@@ -106,6 +113,8 @@ class TFormFolderOverview : public QWidget {
     void UpdateStatus();
     void UpdateSelection();
     void ShowRowOf(int number);
+    // Shows `text` lines in the message box.
+    void Say(const QStringList& lines);
     int TrendColumn() const;
     // Widens the file column to the longest of `names`.
     void FitFileColumn(const std::vector<std::string>& names);

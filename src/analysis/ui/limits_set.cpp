@@ -102,7 +102,10 @@ void TFormLimitsSet::OkClick() {
         edit->selectAll();
         return;
     }
+    // REF_OUTSIDE_PCT has no edit here; it stays as it was.
+    const Bound refOutsidePct = limits_.refOutsidePct;
     limits_ = std::get<Limits>(r);
+    limits_.refOutsidePct = refOutsidePct;
     accept();
 }
 

@@ -25,7 +25,8 @@ bool Marked(const OverviewRow& r, int column) { return r.file.metrics && CellFai
 
 }  // namespace
 
-OverviewModel::OverviewModel(QObject* parent) : QAbstractTableModel(parent) {
+OverviewModel::OverviewModel(QObject* parent)
+    : QAbstractTableModel(parent), reference_(std::make_shared<LoadedReference>()) {
     for (int c = 0; c < kOverviewColumns; ++c) headers_ << QString();
     for (int r = 0; r < 5; ++r) results_ << QString();
     for (int k = 0; k < kLimitCount; ++k) limitNames_ << QString::fromLatin1(kLimitKeys[k].figure);
@@ -34,7 +35,7 @@ OverviewModel::OverviewModel(QObject* parent) : QAbstractTableModel(parent) {
 }
 
 void OverviewModel::SetCaptions(const WeldCommon& common) {
-    for (int c = 0; c < kOverviewColumns; ++c) headers_[c] = Text(common, kTextColumnNumber + c);
+    for (int c = 0; c < kOverviewColumns; ++c) headers_[c] = Text(common, ColumnCaptionId(c));
     results_[static_cast<int>(RowResult::NoLimits)] = QString();
     results_[static_cast<int>(RowResult::Pass)] = Text(common, kTextPass);
     results_[static_cast<int>(RowResult::Fail)] = Text(common, kTextFail);
@@ -55,7 +56,7 @@ void OverviewModel::Clear() {
 
 void OverviewModel::Append(std::vector<OverviewRow>&& rows) {
     if (rows.empty()) return;
-    JudgeRows(rows, limits_);
+    JudgeRows(rows, limits_, Judging());
     const int first = rowCount();
     beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
     rows_.reserve(rows_.size() + rows.size());
@@ -65,8 +66,17 @@ void OverviewModel::Append(std::vector<OverviewRow>&& rows) {
 
 void OverviewModel::SetLimits(const Limits& limits) {
     limits_ = limits;
-    JudgeRows(rows_, limits_);
+    JudgeRows(rows_, limits_, Judging());
     if (!rows_.empty()) emit dataChanged(index(0, 0), index(rowCount() - 1, kOverviewColumns - 1));
+}
+
+void OverviewModel::SetReference(std::shared_ptr<const LoadedReference> ref) {
+    reference_ = ref ? std::move(ref) : std::make_shared<LoadedReference>();
+    SetLimits(limits_);
+}
+
+const Reference* OverviewModel::Judging() const {
+    return reference_->reference ? &*reference_->reference : nullptr;
 }
 
 int OverviewModel::RowOfNumber(int number) const {
@@ -95,11 +105,13 @@ QString OverviewModel::ToolTip(const OverviewRow& r, int column) const {
         for (int k : r.verdict->failed)
             lines << limitNames_[k] + ": " +
                          QString::fromStdString(BoundRangeText(limits_.bound[k]));
+        if (!r.verdict->failedReference.empty())
+            lines << headers_[kColRefOutside] + ": " +
+                         QString::fromStdString(BoundRangeText(limits_.refOutsidePct));
         return lines.join('\n');
     }
     if (!Marked(r, column)) return {};
-    const QString range =
-        QString::fromStdString(BoundRangeText(limits_.bound[LimitKeyOfColumn(column)]));
+    const QString range = QString::fromStdString(BoundRangeText(ColumnLimit(limits_, column)));
     return (ColumnFigure(r, column) ? limitTip_ : noValueTip_).arg(range);
 }
 

@@ -5,10 +5,12 @@
 #include <QAbstractTableModel>
 #include <QSortFilterProxyModel>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 #include "analysis/limits.h"
 #include "analysis/overview_table.h"
+#include "analysis/reference_file.h"
 
 namespace vx {
 
@@ -29,6 +31,13 @@ class OverviewModel : public QAbstractTableModel {
     // Judges every row again.
     void SetLimits(const Limits& limits);
     const Limits& CurrentLimits() const { return limits_; }
+    // The reference the rows were measured against, as the settings name
+    // it; REF_OUTSIDE_PCT judges by the quantities it holds. Judges every
+    // row again.
+    void SetReference(std::shared_ptr<const LoadedReference> ref);
+    const LoadedReference& CurrentReference() const { return *reference_; }
+    // Null when none is set or it could not be read.
+    const Reference* Judging() const;
     const std::vector<OverviewRow>& Rows() const { return rows_; }
     // Source row of weld `number`, -1 when it is not (yet) in the table.
     int RowOfNumber(int number) const;
@@ -44,6 +53,7 @@ class OverviewModel : public QAbstractTableModel {
 
     std::vector<OverviewRow> rows_;
     Limits limits_;
+    std::shared_ptr<const LoadedReference> reference_;
     QStringList headers_;
     QStringList results_;  // by RowResult
     QStringList limitNames_;

@@ -48,7 +48,8 @@ constexpr int kLaterTableTop = kMargin + 60;  // below the title, paths and summ
 constexpr int kTableBottom = kPageH - kMargin - 8;
 
 // Overview table column widths, in table order; together within kContentW.
-constexpr int kColumnW[kOverviewColumns] = {34, 136, 64, 58, 58, 86, 62, 68, 52, 46, 42, 64};
+// The report's welds are not judged against a reference: no column for it.
+constexpr int kColumnW[kOverviewColumns] = {34, 136, 64, 58, 58, 86, 62, 68, 52, 46, 42, 0, 64};
 
 // Set by Ctrl+C or a kill: the report stops and nothing is written. Lock-free,
 // so the signal handler may set it.
@@ -279,6 +280,7 @@ void ReportWriter::TableRows(int top, std::pair<size_t, size_t> rows) {
     const auto row = [&](int y, const auto& cellAt, bool header) {
         double x = kMargin;
         for (int c = 0; c < kOverviewColumns; ++c) {
+            if (kColumnW[c] == 0) continue;
             const auto [text, fails] = cellAt(c);
             const int align = (c == kColFile || c == kColResult ? Qt::AlignLeft : Qt::AlignRight) |
                               Qt::AlignVCenter;
