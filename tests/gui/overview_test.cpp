@@ -257,6 +257,10 @@ class FolderOverviewTest : public QObject {
         QCOMPARE(o->LblStatus->text(), QString("5 welds, 3 failing, 0 unreadable"));
         // The trend draws the limit lines of the chosen column.
         QCOMPARE(o->ChtTrend->Limit(), (Bound{150.0, 350.0}));
+        // Under it the control-chart figures of its rows: 300 +- 158.11 A.
+        QCOMPARE(
+            o->LblControl->text(),
+            QString("n 5   mean 300.0   s 158.11   LCL -174.3   UCL 774.3   Cp 0.21   Cpk 0.11"));
         o->CmbBoxTrend->setCurrentIndex(kColBreaks - kColArcTime);
         QCOMPARE(o->ChtTrend->Limit(), (Bound{std::nullopt, 0.0}));
     }

@@ -16,6 +16,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "analysis/control_chart.h"
+#include "analysis/limit_edit.h"
 #include "analysis/limits.h"
 #include "analysis/reference_file.h"
 #include "analysis/teach_run.h"
@@ -127,10 +129,21 @@ void TFormFolderOverview::BuildComponents() {
 
     ChtTrend = new TrendChart(this);
     ChtTrend->setMinimumHeight(180);
+    LblControl = new QLabel(this);
+    LblControl->setObjectName("LblControl");
+    LblControl->setTextFormat(Qt::PlainText);
+    LblControl->setFont(GothicFont(12));
+    LblControl->setStyleSheet(QStringLiteral("color: rgb(0, 100, 100)"));  // as the control lines
+    auto* trendPane = new QWidget(this);
+    auto* trendLayout = new QVBoxLayout(trendPane);
+    trendLayout->setContentsMargins(0, 0, 0, 0);
+    trendLayout->setSpacing(2);
+    trendLayout->addWidget(ChtTrend, 1);
+    trendLayout->addWidget(LblControl);
     auto* split = new QSplitter(Qt::Vertical, this);
     split->setObjectName("SplOverview");
     split->addWidget(TblOverview);
-    split->addWidget(ChtTrend);
+    split->addWidget(trendPane);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
     split->setChildrenCollapsible(false);
@@ -363,8 +376,18 @@ void TFormFolderOverview::UpdateTrend() {
     const int column = TrendColumn();
     ChtTrend->SetTitles(QString::fromStdString(common_.LoadTextUtf8(kTextColumnNumber)),
                         CmbBoxTrend->currentText());
-    ChtTrend->SetLimit(ColumnLimit(model_->CurrentLimits(), column));
-    ChtTrend->SetPoints(TrendPoints(model_->Rows(), column));
+    const Bound limit = ColumnLimit(model_->CurrentLimits(), column);
+    ChtTrend->SetLimit(limit);
+    std::vector<TrendPoint> points = TrendPoints(model_->Rows(), column);
+    std::vector<double> values;
+    values.reserve(points.size());
+    for (const TrendPoint& p : points) values.push_back(p.value);
+    const ControlFigures control = ComputeControlFigures(values, limit);
+    ChtTrend->SetControl(control);
+    ChtTrend->SetPoints(std::move(points));
+    const int key = LimitKeyOfColumn(column);
+    LblControl->setText(
+        QString::fromStdString(ControlFiguresText(control, key >= 0 ? LimitDecimals(key) : 1)));
 }
 
 void TFormFolderOverview::UpdateStatus() {

@@ -81,6 +81,8 @@ class TFormFolderOverview : public QWidget {
     QProgressBar* PrgFill;
     QPushButton* BtnCancelFill;
     QLabel* LblStatus;
+    // Under the trend: the control-chart figures of its column.
+    QLabel* LblControl;
 
     void BtnLimitsClick();
     void BtnExportClick();
