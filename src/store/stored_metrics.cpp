@@ -74,7 +74,7 @@ FileStamp StampOf(const std::string& path) {
 }
 
 // The records of one stretch of the expected list, read when a file of it
-// is first looked up (or, for the next stretch, halfway through this one).
+// is first looked up, or when the stretch before it is begun.
 struct StoredMetrics::AheadBatch {
     std::mutex mu;                  // held while reading
     std::atomic<bool> read{false};  // what follows is set
@@ -167,10 +167,9 @@ std::optional<StoredRecord> StoredMetrics::Row(const std::string& path, size_t a
         stamp = StampOfStat(st);
         if (!stamp.Valid()) return std::nullopt;
         const size_t batch = at / kAhead, slot = at % kAhead;
-        // Halfway through a batch the next one is read, while the other
-        // threads go on with this one's files.
-        if (slot == kAhead / 2 && batch + 1 < ahead_->batches.size()) Read(batch + 1);
         Read(batch);
+        // The next batch is read while the other threads go on with this one.
+        if (slot == 0 && batch + 1 < ahead_->batches.size()) Read(batch + 1);
         AheadBatch& b = ahead_->batches[batch];
         if (b.whole && !b.keys[slot].empty() && !b.taken[slot].exchange(true)) {
             std::optional<StoredRecord> r = std::move(b.rows[slot]);

@@ -323,7 +323,7 @@ TEST(StoreReuse, TheOverviewMeasuresOnlyTheNewAndChangedWeldsOfAFolder) {
     ASSERT_EQ(fill(job).size(), count);
     ASSERT_EQ(measured.size(), count);
 
-    // Changed at both ends, and where a read of the next records begins.
+    // Changed at both ends, where reads of records begin, and between.
     std::set<std::string> expected;
     for (size_t i : {size_t{0}, StoredMetrics::kAhead / 2, StoredMetrics::kAhead,
                      StoredMetrics::kAhead + StoredMetrics::kAhead / 2, count - 1}) {
