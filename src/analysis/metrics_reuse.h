@@ -2,6 +2,7 @@
 // What lets a metrics run take a file's figures from an earlier run instead
 // of reading the file again. The analysis layer only knows this interface;
 // the record store provides it.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,9 +29,15 @@ class MetricsReuse {
     // Once, before any file, with everything that shapes the run's records.
     virtual void Start(const std::vector<std::string>& acceptedNames, const AnalysisParams& params,
                        const Limits& limits) = 0;
+    // From the run's own thread, before the lookups of a list of files: the
+    // list, so that its records can be read together, a stretch at a time.
+    virtual void Expect(const std::vector<std::string>& paths) = 0;
     // From any thread, before `path` is read: the file's metrics from before
     // when they still hold. Otherwise none, and `stamp` is what Keep needs.
-    virtual std::optional<FileMetrics> Find(const std::string& path, FileStamp& stamp) = 0;
+    // `at` is the path's place in the expected list; a path not there is
+    // looked up on its own.
+    virtual std::optional<FileMetrics> Find(const std::string& path, size_t at,
+                                            FileStamp& stamp) = 0;
     // From the run's own thread, in list order: the metrics just measured.
     virtual void Keep(const std::string& path, const FileStamp& stamp, const FileMetrics& f) = 0;
     // After the last file: whatever is still held is written.

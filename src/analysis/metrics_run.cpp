@@ -53,7 +53,8 @@ MetricsRecords::MetricsRecords(const MetricsOptions& o, std::ostream& err)
 
 std::string MetricsRecords::Header() const { return csv_ ? MetricsCsvHeader() : std::string(); }
 
-FileRecord MetricsRecords::Make(const std::string& path, LineList& lines) const noexcept {
+FileRecord MetricsRecords::Make(const std::string& path, size_t at,
+                                LineList& lines) const noexcept {
     FileRecord d;
     const auto text = [&](const FileMetrics& f) {
         const nlohmann::ordered_json r = ContextRecord(c_, path, f);
@@ -61,7 +62,7 @@ FileRecord MetricsRecords::Make(const std::string& path, LineList& lines) const 
     };
     try {
         if (reuse_)
-            if (std::optional<FileMetrics> kept = reuse_->Find(path, d.stamp)) {
+            if (std::optional<FileMetrics> kept = reuse_->Find(path, at, d.stamp)) {
                 d.readable = kept->readable;
                 d.waveFile = kept->waveFile;
                 d.text = text(*kept);
@@ -86,6 +87,10 @@ FileRecord MetricsRecords::Make(const std::string& path, LineList& lines) const 
     return d;
 }
 
+void MetricsRecords::Expect(const std::vector<std::string>& files) const {
+    if (reuse_) reuse_->Expect(files);
+}
+
 void MetricsRecords::Keep(const std::string& path, const FileRecord& r) const {
     if (reuse_ && r.fresh) reuse_->Keep(path, r.stamp, *r.fresh);
 }
@@ -105,7 +110,8 @@ bool ForEachRecord(const MetricsRecords& records, const std::vector<std::string>
         stopped = !take(path, r);
         return !stopped;
     };
-    const auto work = [&](size_t i, LineList& lines) { return records.Make(files[i], lines); };
+    const auto work = [&](size_t i, LineList& lines) { return records.Make(files[i], i, lines); };
+    records.Expect(files);
     ForEachInOrder<FileRecord, LineList>(files.size(), work, emit, idle, kFlushPause);
     return !stopped;
 }

@@ -101,8 +101,12 @@ class MetricsRecords {
     bool ReferenceFailed() const { return c_.ReferenceFailed(); }
     // What comes before the first record: the CSV header, or nothing.
     std::string Header() const;
-    // From any thread: the record of `path`. Never throws.
-    FileRecord Make(const std::string& path, LineList& lines) const noexcept;
+    // From the run's thread, before the records of `files` are made: the
+    // reuse reads their earlier records together.
+    void Expect(const std::vector<std::string>& files) const;
+    // From any thread: the record of `path`, the file at `at` in the list
+    // given to Expect. Never throws.
+    FileRecord Make(const std::string& path, size_t at, LineList& lines) const noexcept;
     // From the run's thread, in output order: a measured record is kept.
     void Keep(const std::string& path, const FileRecord& r) const;
     // Whatever the reuse still holds is written (it may go on after).

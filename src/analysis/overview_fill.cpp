@@ -18,7 +18,14 @@ size_t MeasureFolder(const OverviewJob& job, const std::atomic<bool>& cancel,
         const std::vector<std::string> accepted = ParseFormatCheck(job.setting.Format.Check);
         const std::unique_ptr<MetricsReuse> reuse =
             job.openReuse && !job.reference ? job.openReuse() : nullptr;
-        if (reuse) reuse->Start(accepted, job.params, job.limits);
+        std::vector<std::string> paths;
+        paths.reserve(job.names.size());
+        for (const std::string& name : job.names)
+            paths.push_back(job.folder.empty() ? name : JoinPath(job.folder, name));
+        if (reuse) {
+            reuse->Start(accepted, job.params, job.limits);
+            reuse->Expect(paths);
+        }
         struct Measured {
             OverviewRow row;
             std::string path;
@@ -38,9 +45,9 @@ size_t MeasureFolder(const OverviewJob& job, const std::atomic<bool>& cancel,
             try {
                 r.number = static_cast<int32_t>(i + 1);
                 r.name = job.names[i];
-                m.path = job.folder.empty() ? r.name : JoinPath(job.folder, r.name);
+                m.path = paths[i];
                 if (reuse)
-                    if (std::optional<FileMetrics> kept = reuse->Find(m.path, m.stamp)) {
+                    if (std::optional<FileMetrics> kept = reuse->Find(m.path, i, m.stamp)) {
                         r.file = std::move(*kept);
                         return m;
                     }

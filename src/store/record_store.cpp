@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -119,6 +120,10 @@ StoredValue ValueAt(sqlite3_stmt* s, int i) {
     }
 }
 
+// Paths in one statement of FindMany: few statements, and well below any
+// build's limit on bound values.
+constexpr int kManyPaths = 256;
+
 int64_t FloorSeconds(int64_t ns) {
     constexpr int64_t kNs = 1000000000;
     return ns >= 0 ? ns / kNs : -((-ns + kNs - 1) / kNs);
@@ -187,6 +192,7 @@ RecordStore::RecordStore(const std::string& file, const StoreOptions& options) :
     } catch (...) {
         find_ = Statement();
         put_ = Statement();
+        findMany_ = Statement();
         sqlite3_close_v2(db_);
         db_ = nullptr;
         throw;
@@ -196,6 +202,7 @@ RecordStore::RecordStore(const std::string& file, const StoreOptions& options) :
 RecordStore::~RecordStore() {
     find_ = Statement();
     put_ = Statement();
+    findMany_ = Statement();
     sqlite3_close_v2(db_);
 }
 
@@ -286,6 +293,43 @@ std::optional<StoredRecord> RecordStore::Find(const std::string& path) {
     }
     find_.Reset();
     return r;
+}
+
+void RecordStore::FindMany(const std::vector<std::string>& paths, const std::string& fingerprint,
+                           const std::function<void(StoredRecord&)>& take) {
+    if (paths.empty()) return;
+    std::lock_guard lock(mu_);
+    if (!findMany_.get()) {
+        const int most = sqlite3_limit(db_, SQLITE_LIMIT_VARIABLE_NUMBER, -1) - 1;
+        const int n = std::max(1, std::min(kManyPaths, most));
+        std::string sql = selectList_ + " WHERE fingerprint = ?1 AND path IN (?2";
+        for (int i = 1; i < n; ++i) sql += ", ?" + std::to_string(i + 2);
+        sql += ")";
+        findMany_ = Statement(db_, file_, sql);
+        findManyPaths_ = n;
+    }
+    sqlite3_stmt* s = findMany_.get();
+    const size_t n = static_cast<size_t>(findManyPaths_);
+    try {
+        for (size_t at = 0; at < paths.size(); at += n) {
+            sqlite3_bind_text(s, 1, fingerprint.data(), static_cast<int>(fingerprint.size()),
+                              SQLITE_STATIC);
+            // A short last part names its last path again: one statement serves all.
+            for (size_t i = 0; i < n; ++i) {
+                const std::string& p = paths[std::min(at + i, paths.size() - 1)];
+                sqlite3_bind_text(s, static_cast<int>(i + 2), p.data(), static_cast<int>(p.size()),
+                                  SQLITE_STATIC);
+            }
+            while (findMany_.Step() == SQLITE_ROW) {
+                StoredRecord r = RowAt(s, 0);
+                take(r);
+            }
+            findMany_.Reset();
+        }
+    } catch (...) {
+        findMany_.Reset();
+        throw;
+    }
 }
 
 void RecordStore::Put(const std::vector<StoredRecord>& batch) {

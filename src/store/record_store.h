@@ -58,6 +58,12 @@ class RecordStore {
 
     // The row of `path` (absolute). Throws StoreError. Safe from any thread.
     std::optional<StoredRecord> Find(const std::string& path);
+    // The rows of `paths` (absolute) kept under `fingerprint`, read many
+    // paths to a statement; `take` gets each row there is, in no particular
+    // order, and must not use the store. Throws StoreError. Safe from any
+    // thread.
+    void FindMany(const std::vector<std::string>& paths, const std::string& fingerprint,
+                  const std::function<void(StoredRecord&)>& take);
     // Inserts or replaces the rows in one transaction: all of them or none.
     // Throws StoreError.
     void Put(const std::vector<StoredRecord>& batch);
@@ -74,6 +80,8 @@ class RecordStore {
     sqlite3* db_ = nullptr;
     std::mutex mu_;
     Statement find_, put_;
+    Statement findMany_;                     // made on first use
+    int findManyPaths_ = 0;                  // the paths one findMany_ takes
     std::vector<std::string> tableColumns_;  // record columns the table has
     std::string selectList_;                 // every column a read hands out
 };

@@ -25,6 +25,8 @@ class StoredMetrics final : public MetricsReuse {
     // Records written in one transaction, unless a batch grows old first.
     static constexpr size_t kBatch = 256;
     static constexpr std::chrono::seconds kBatchAge{2};
+    // Records of expected files read together, ahead of their lookups.
+    static constexpr size_t kAhead = 256;
 
     // `err` is written from the run's own thread only.
     StoredMetrics(RecordStore& store, std::ostream& err);
@@ -32,7 +34,8 @@ class StoredMetrics final : public MetricsReuse {
 
     void Start(const std::vector<std::string>& acceptedNames, const AnalysisParams& params,
                const Limits& limits) override;
-    std::optional<FileMetrics> Find(const std::string& path, FileStamp& stamp) override;
+    void Expect(const std::vector<std::string>& paths) override;
+    std::optional<FileMetrics> Find(const std::string& path, size_t at, FileStamp& stamp) override;
     void Keep(const std::string& path, const FileStamp& stamp, const FileMetrics& f) override;
     void Finish() override;
 
@@ -40,6 +43,11 @@ class StoredMetrics final : public MetricsReuse {
     size_t Stored() const { return stored_; }
 
   private:
+    struct Ahead;
+    struct AheadBatch;
+
+    std::optional<StoredRecord> Row(const std::string& path, size_t at, FileStamp& stamp);
+    void Read(size_t batch);
     void Commit();
     void Fail(const StoreError& e);
     void SayTrouble();
@@ -54,7 +62,8 @@ class StoredMetrics final : public MetricsReuse {
     std::atomic<size_t> reused_{0};
     size_t stored_ = 0;
     std::mutex troubleMu_;
-    std::string trouble_;  // the first error, until said
+    std::string trouble_;           // the first error, until said
+    std::unique_ptr<Ahead> ahead_;  // the expected files' records, until Finish
 };
 
 // The absolute form of `path` the store knows a file by: symbolic links

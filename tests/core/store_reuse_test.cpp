@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstddef>
+#include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "analysis/metrics_output.h"
 #include "analysis/overview_fill.h"
 #include "settings/settings_file.h"
 #include "store_test_support.h"
@@ -149,6 +155,84 @@ TEST(StoreReuse, OneFileUnderTwoNamesIsOneRow) {
               std::filesystem::canonical(welds.path()).string());
 }
 
+// A run's records are read together before its files are looked up; each
+// file still gets what a lookup of its own would give it.
+TEST(StoreReuse, FilesReadTogetherAreTakenAsEachAloneWouldBe) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> list;  // of the names below
+        size_t reused, stored;
+    };
+    const std::vector<Case> cases = {
+        {"stored, new and changed welds mixed", {"a", "new", "changed", "b"}, 2, 2},
+        {"a weld listed twice", {"a", "a"}, 2, 0},
+        {"a link to a stored weld in another folder", {"link"}, 1, 0},
+        {"a weld and a link to it", {"a", "link"}, 2, 0},
+        {"the folder", {"folder"}, 2, 2},
+        {"a weld gone since it was stored", {"gone", "b"}, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        TempFolder welds;
+        const std::string file = dir / "welds.sqlite";
+        const std::vector<std::string> w = test::WriteWelds(welds, 4);
+        ASSERT_EQ(CountedRun(w, file).stored, 4u);
+        std::ofstream(w[2], std::ios::app) << "40,5,0,0\r\n";
+        std::filesystem::remove(w[3]);
+        std::map<std::string, std::string> path = {
+            {"a", w[0]},
+            {"b", w[1]},
+            {"changed", w[2]},
+            {"gone", w[3]},
+            {"link", dir / "link.csv"},
+            {"folder", welds.path()},
+            {"new", welds.Write("new.csv", test::FileBytes(w[1]) + "40,5,0,0\r\n")}};
+        std::filesystem::create_symlink(w[0], path["link"]);
+        std::vector<std::string> list;
+        for (const std::string& name : c.list) list.push_back(path.at(name));
+
+        const StoreRun plain = MetricsWith(list, std::nullopt);
+        const Counted run = CountedRun(list, file);
+        EXPECT_EQ(run.run.status, plain.status);
+        EXPECT_EQ(run.run.out, plain.out);
+        EXPECT_EQ(run.reused, c.reused);
+        EXPECT_EQ(run.stored, c.stored);
+    }
+}
+
+// The records are read when the first file of a stretch is looked up; a
+// file of it changed after that is measured and stored anew.
+TEST(StoreReuse, AFileChangedAfterItsRecordWasReadIsMeasured) {
+    TempFolder dir;
+    TempFolder welds;
+    const std::string file = dir / "welds.sqlite";
+    const std::vector<std::string> paths = test::WriteWelds(welds, 2);
+    CountedRun(paths, file);
+    {
+        RecordStore store(file);
+        std::ostringstream err;
+        StoredMetrics reuse(store, err);
+        const MetricsContext c = LoadMetricsContext("/nonexistent/Varmonix.ini");
+        reuse.Start(c.accepted, c.params, c.limits);
+        reuse.Expect(paths);
+        FileStamp stamp;
+        ASSERT_TRUE(reuse.Find(paths[0], 0, stamp));
+        std::ofstream(paths[1], std::ios::app) << "40,5,0,0\r\n";
+        EXPECT_FALSE(reuse.Find(paths[1], 1, stamp));
+        EXPECT_EQ(stamp, StampOf(paths[1]));
+        LineList lines;
+        reuse.Keep(paths[1], stamp, MeasureFile(paths[1], c.setting, c.accepted, c.params, lines));
+        reuse.Finish();
+        EXPECT_EQ(reuse.Reused(), 1u);
+        EXPECT_EQ(reuse.Stored(), 1u);
+        EXPECT_EQ(err.str(), "");
+    }
+    const Counted next = CountedRun(paths, file);
+    EXPECT_EQ(next.reused, 2u);
+    EXPECT_EQ(next.run.out, MetricsWith(paths, std::nullopt).out);
+}
+
 }  // namespace
 }  // namespace vx
 
@@ -200,6 +284,68 @@ TEST(StoreReuse, TheOverviewsFillSharesTheStore) {
     const std::string noStore = paths[0] + "/welds.sqlite";  // beneath a file
     job.openReuse = [noStore] { return OpenStoredMetrics(noStore); };
     EXPECT_NE(mean(fill()[0]), 4242);
+}
+
+// A folder of more welds than one read of records takes, new and changed
+// ones among them: only those are measured, and every row is what
+// measuring its file makes.
+TEST(StoreReuse, TheOverviewMeasuresOnlyTheNewAndChangedWeldsOfAFolder) {
+    test::TempFolder dir;
+    test::TempFolder welds;
+    const std::string file = dir / "welds.sqlite";
+    const size_t count = 2 * StoredMetrics::kAhead + 7;
+    const std::vector<std::string> paths = test::WriteWelds(welds, static_cast<int>(count));
+    OverviewJob job;
+    job.folder = welds.path();
+    for (const std::string& p : paths) job.names.push_back(p.substr(p.find_last_of('/') + 1));
+    LoadWaveSetting("/nonexistent/Varmonix.ini", job.setting);
+    const std::vector<std::string> accepted = ParseFormatCheck(job.setting.Format.Check);
+    std::mutex mu;
+    std::set<std::string> measured;
+    job.measure = [&](const std::string& path, LineList& lines) {
+        {
+            std::lock_guard lock(mu);
+            measured.insert(path.substr(path.find_last_of('/') + 1));
+        }
+        return MeasureFile(path, job.setting, accepted, job.params, lines);
+    };
+    const auto fill = [&](const OverviewJob& j) {
+        measured.clear();
+        std::vector<std::string> records;
+        std::atomic<bool> cancel{false};
+        MeasureFolder(j, cancel, [&](std::vector<OverviewRow>&& b) {
+            for (const OverviewRow& r : b)
+                records.push_back(MetricsRecord(r.name, r.file, {}).dump());
+        });
+        return records;
+    };
+    job.openReuse = [file] { return OpenStoredMetrics(file); };
+    ASSERT_EQ(fill(job).size(), count);
+    ASSERT_EQ(measured.size(), count);
+
+    // Changed at both ends, where reads of records begin, and between.
+    std::set<std::string> expected;
+    for (size_t i : {size_t{0}, StoredMetrics::kAhead / 2, StoredMetrics::kAhead,
+                     StoredMetrics::kAhead + StoredMetrics::kAhead / 2, count - 1}) {
+        std::ofstream(paths[i], std::ios::app) << "40,5,0,0\r\n";
+        expected.insert(job.names[i]);
+    }
+    for (size_t at : {size_t{1}, StoredMetrics::kAhead + 1, count}) {
+        const std::string name = "new-" + std::to_string(at) + ".csv";
+        welds.Write(name, test::FileBytes(paths[at % count]) + "50,5,0,0\r\n");
+        job.names.insert(job.names.begin() + static_cast<std::ptrdiff_t>(at), name);
+        expected.insert(name);
+    }
+    OverviewJob plain = job;
+    plain.openReuse = nullptr;
+    const std::vector<std::string> want = fill(plain);
+    const std::vector<std::string> got = fill(job);
+    EXPECT_EQ(measured, expected);
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], want[i]) << job.names[i];
+    // What was measured is stored: nothing is measured the next time.
+    EXPECT_EQ(fill(job), want);
+    EXPECT_TRUE(measured.empty());
 }
 
 }  // namespace
