@@ -26,9 +26,10 @@ struct FileStamp {
 class MetricsReuse {
   public:
     virtual ~MetricsReuse() = default;
-    // Once, before any file, with everything that shapes the run's records.
+    // Once, before any file, with everything that shapes the run's records:
+    // also the reference they are judged against (null: none).
     virtual void Start(const std::vector<std::string>& acceptedNames, const AnalysisParams& params,
-                       const Limits& limits) = 0;
+                       const Limits& limits, const ReferenceInUse* ref) = 0;
     // From the run's own thread, before the lookups of a list of files: the
     // list, so that its records can be read together, a stretch at a time.
     virtual void Expect(const std::vector<std::string>& paths) = 0;

@@ -47,8 +47,11 @@ nlohmann::ordered_json ContextRecord(const MetricsContext& c, const std::string&
 MetricsRecords::MetricsRecords(const MetricsOptions& o, std::ostream& err)
     : c_(LoadMetricsContext(o.settingsPath)), csv_(o.csv) {
     if (c_.ReferenceFailed()) err << "varmonix: " << c_.reference.error << '\n';
-    reuse_ = c_.reference.Set() ? nullptr : o.reuse;
-    if (reuse_) reuse_->Start(c_.accepted, c_.params, c_.limits);
+    // Records stored without a judgement would lack one: a reference that
+    // cannot be read leaves the store out.
+    reuse_ = c_.ReferenceFailed() ? nullptr : o.reuse;
+    const ReferenceInUse inUse{c_.reference.file, c_.Judging()};
+    if (reuse_) reuse_->Start(c_.accepted, c_.params, c_.limits, c_.Judging() ? &inUse : nullptr);
 }
 
 std::string MetricsRecords::Header() const { return csv_ ? MetricsCsvHeader() : std::string(); }

@@ -90,9 +90,8 @@ struct FileRecord {
 // both write the same record for the same file.
 class MetricsRecords {
   public:
-    // Reads the settings; a reference that cannot be read is said on `err`.
-    // The reuse is started unless a reference is in use (stored records
-    // carry no judgement against one).
+    // Reads the settings; a reference that cannot be read is said on `err`
+    // and leaves the reuse out (its records would carry no judgement).
     MetricsRecords(const MetricsOptions& o, std::ostream& err);
 
     const MetricsContext& Context() const { return c_; }

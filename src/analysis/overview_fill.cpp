@@ -16,14 +16,14 @@ size_t MeasureFolder(const OverviewJob& job, const std::atomic<bool>& cancel,
     size_t delivered = 0;
     try {
         const std::vector<std::string> accepted = ParseFormatCheck(job.setting.Format.Check);
-        const std::unique_ptr<MetricsReuse> reuse =
-            job.openReuse && !job.reference ? job.openReuse() : nullptr;
+        const std::unique_ptr<MetricsReuse> reuse = job.openReuse ? job.openReuse() : nullptr;
         std::vector<std::string> paths;
         paths.reserve(job.names.size());
         for (const std::string& name : job.names)
             paths.push_back(job.folder.empty() ? name : JoinPath(job.folder, name));
         if (reuse) {
-            reuse->Start(accepted, job.params, job.limits);
+            const ReferenceInUse inUse{job.referenceFile, job.reference.get()};
+            reuse->Start(accepted, job.params, job.limits, job.reference ? &inUse : nullptr);
             reuse->Expect(paths);
         }
         struct Measured {

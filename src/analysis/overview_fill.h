@@ -24,14 +24,15 @@ struct OverviewJob {
     std::vector<std::string> names;  // the file list, in its order
     WeldWaveSetting setting;         // scales and accepted time-column names
     AnalysisParams params;
-    // The reference each weld is judged against; null: none.
+    // The reference each weld is judged against; null: none. Its file as
+    // set, for the records kept.
     std::shared_ptr<const Reference> reference;
+    std::string referenceFile;
     // Measures one file; empty: as `varmonix --metrics` does. Tests hold a
     // fill at a file through it.
     std::function<FileMetrics(const std::string& path, LineList& lines)> measure;
     // Earlier records to take for unchanged files, and where new ones are
     // kept, opened on the measuring thread; empty: every file is measured.
-    // Not used with a reference: the records kept carry no judgement.
     std::function<std::unique_ptr<MetricsReuse>()> openReuse;
     Limits limits;  // part of what the kept records are matched by
 };

@@ -5,6 +5,7 @@
 
 #include "analysis/analysis_settings.h"
 #include "analysis/metrics_output.h"
+#include "analysis/reference_file.h"
 #include "common/number_text.h"
 
 namespace vx {
@@ -17,7 +18,8 @@ constexpr int kMeasureRevision = 1;
 }  // namespace
 
 std::string FingerprintText(const std::vector<std::string>& acceptedNames,
-                            const AnalysisParams& params, const Limits& limits) {
+                            const AnalysisParams& params, const Limits& limits,
+                            const Reference* ref) {
     std::string t = "REVISION=" + std::to_string(kMeasureRevision) + "\n";
     t += "RECORD=";
     for (const std::string& c : MetricsCsvColumns()) t += c + ' ';
@@ -31,6 +33,9 @@ std::string FingerprintText(const std::vector<std::string>& acceptedNames,
         t += std::string("ANALYSIS.") + k.name + "=" + ShortestText(params.*k.member) + "\n";
     for (int i = 0; i < kLimitCount; ++i)
         t += std::string("LIMITS.") + kLimitKeys[i].name + "=" + BoundText(limits.bound[i]) + "\n";
+    // Only with a reference, so that the records of runs without one stay
+    // matched by what they were stored under.
+    if (ref) t += "REFERENCE=" + Fingerprint(ReferenceText(*ref)) + "\n";
     return t;
 }
 

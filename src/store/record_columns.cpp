@@ -176,6 +176,19 @@ FileMetrics Metrics(const Reader& r) {
         s.meanAbs = r.OptReal(d + ".mean_abs");
         s.maxAbs = r.OptReal(d + ".max_abs");
     }
+    // A judged weld always has its arc time's difference.
+    if (!r.IsNull("reference.arc_time_diff_ms")) {
+        ReferenceJudgement& j = f.reference.emplace();
+        j.arcTimeDiffMs = r.Real("reference.arc_time_diff_ms");
+        for (int q = 0; q < 3; ++q) {
+            const std::string k = std::string("reference.") + kQuantityKey[q];
+            if (r.IsNull(k + ".outside_pct")) continue;
+            QuantityJudgement& g = j.quantity[q].emplace();
+            g.outsidePct = r.Real(k + ".outside_pct");
+            g.maxExcursion = r.Real(k + ".max_excursion");
+            g.atMs = r.OptReal(k + ".at_ms");
+        }
+    }
     return f;
 }
 

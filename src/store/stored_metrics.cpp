@@ -94,9 +94,13 @@ StoredMetrics::StoredMetrics(RecordStore& store, std::ostream& err) : store_(sto
 StoredMetrics::~StoredMetrics() = default;
 
 void StoredMetrics::Start(const std::vector<std::string>& acceptedNames,
-                          const AnalysisParams& params, const Limits& limits) {
-    fingerprint_ = SettingsFingerprint(acceptedNames, params, limits);
+                          const AnalysisParams& params, const Limits& limits,
+                          const ReferenceInUse* ref) {
+    fingerprint_ =
+        SettingsFingerprint(acceptedNames, params, limits, ref ? ref->reference : nullptr);
     limits_ = limits;
+    ref_.reset();
+    if (ref) ref_ = *ref;
     batchStart_ = std::chrono::steady_clock::now();
 }
 
@@ -217,7 +221,7 @@ void StoredMetrics::Keep(const std::string& path, const FileStamp& stamp, const 
         r.stamp = stamp;
         r.fingerprint = fingerprint_;
         r.measuredAt = static_cast<int64_t>(std::time(nullptr));
-        r.values = ValuesOfRecord(MetricsRecord(key, f, limits_));
+        r.values = ValuesOfRecord(MetricsRecord(key, f, limits_, ref_ ? &*ref_ : nullptr));
         if (pending_.empty()) batchStart_ = std::chrono::steady_clock::now();
         pending_.push_back(std::move(r));
     } catch (const std::exception&) {
@@ -291,8 +295,8 @@ class OwnedStoredMetrics final : public MetricsReuse {
     explicit OwnedStoredMetrics(std::unique_ptr<RecordStore> store)
         : store_(std::move(store)), reuse_(*store_, quiet_) {}
     void Start(const std::vector<std::string>& acceptedNames, const AnalysisParams& params,
-               const Limits& limits) override {
-        reuse_.Start(acceptedNames, params, limits);
+               const Limits& limits, const ReferenceInUse* ref) override {
+        reuse_.Start(acceptedNames, params, limits, ref);
     }
     void Expect(const std::vector<std::string>& paths) override { reuse_.Expect(paths); }
     std::optional<FileMetrics> Find(const std::string& path, size_t at, FileStamp& stamp) override {

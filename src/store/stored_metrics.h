@@ -33,7 +33,7 @@ class StoredMetrics final : public MetricsReuse {
     ~StoredMetrics() override;
 
     void Start(const std::vector<std::string>& acceptedNames, const AnalysisParams& params,
-               const Limits& limits) override;
+               const Limits& limits, const ReferenceInUse* ref) override;
     void Expect(const std::vector<std::string>& paths) override;
     std::optional<FileMetrics> Find(const std::string& path, size_t at, FileStamp& stamp) override;
     void Keep(const std::string& path, const FileStamp& stamp, const FileMetrics& f) override;
@@ -56,6 +56,7 @@ class StoredMetrics final : public MetricsReuse {
     std::ostream& err_;
     std::string fingerprint_;
     Limits limits_;
+    std::optional<ReferenceInUse> ref_;  // kept records carry their judgement
     std::vector<StoredRecord> pending_;
     std::chrono::steady_clock::time_point batchStart_;
     std::atomic<bool> failed_{false};

@@ -19,6 +19,7 @@
 #include "analysis/teach_run.h"
 #include "common/text_table.h"
 #include "settings/settings_file.h"
+#include "store/stored_metrics.h"
 #include "wave_test_files.h"
 #include "wavefile/folder_scan.h"
 
@@ -385,7 +386,7 @@ TEST(OverviewTable, StoredWidthListsFindTheirColumns) {
     for (const auto& c : cases) EXPECT_EQ(ColumnsOfStoredWidths(c.count), c.columns) << c.count;
 }
 
-TEST(OverviewTable, AFillWithAReferenceJudgesEachWeldAsMetricsDoes) {
+TEST(OverviewTable, AFillWithAReferenceJudgesEachWeldAsMetricsDoesAndKeepsTheJudgements) {
     TempFolder dir;
     TempFolder cfg;
     dir.Write("1.csv", Weld(200));
@@ -407,14 +408,31 @@ TEST(OverviewTable, AFillWithAReferenceJudgesEachWeldAsMetricsDoes) {
     job.names = ScanCsvFolder(dir.path(), ParseFormatCheck(job.setting.Format.Check)).names;
     job.params = LoadAnalysisParams(ini);
     job.reference = std::make_shared<const Reference>(*loaded.reference);
-    // Kept records carry no judgement: none are asked for.
-    bool reuseOpened = false;
-    job.openReuse = [&reuseOpened] {
-        reuseOpened = true;
-        return std::unique_ptr<MetricsReuse>();
+    job.referenceFile = loaded.file;
+    // The store keeps each weld's judgement with its figures.
+    const std::string store = cfg / "welds.sqlite";
+    job.openReuse = [store] { return OpenStoredMetrics(store); };
+    const std::vector<std::string> accepted = ParseFormatCheck(job.setting.Format.Check);
+    std::atomic<int> measured{0};
+    job.measure = [&](const std::string& path, LineList& lines) {
+        ++measured;
+        return MeasureFile(path, job.setting, accepted, job.params, lines, job.reference.get());
     };
+    const std::vector<OverviewRow> first = Fill(job).rows;
+    EXPECT_EQ(measured, 3);
+    // A second fill takes every weld from the store, judgement and all.
     std::vector<OverviewRow> rows = Fill(job).rows;
-    EXPECT_FALSE(reuseOpened);
+    EXPECT_EQ(measured, 3);
+    ASSERT_EQ(first.size(), rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(FigureText(rows[i], kColRefOutside), FigureText(first[i], kColRefOutside)) << i;
+    // A reference taught anew judges every weld again.
+    Reference retaught = *loaded.reference;
+    retaught.band[kCurrent]->high[0] += 1;
+    OverviewJob again = job;
+    again.reference = std::make_shared<const Reference>(retaught);
+    Fill(again);
+    EXPECT_EQ(measured, 6);
     ASSERT_EQ(rows.size(), 3u);
     const Limits limits = LoadLimits(ini);
     JudgeRows(rows, limits, job.reference.get());

@@ -214,7 +214,7 @@ TEST(StoreReuse, AFileChangedAfterItsRecordWasReadIsMeasured) {
         std::ostringstream err;
         StoredMetrics reuse(store, err);
         const MetricsContext c = LoadMetricsContext("/nonexistent/Varmonix.ini");
-        reuse.Start(c.accepted, c.params, c.limits);
+        reuse.Start(c.accepted, c.params, c.limits, nullptr);
         reuse.Expect(paths);
         FileStamp stamp;
         ASSERT_TRUE(reuse.Find(paths[0], 0, stamp));

@@ -300,11 +300,13 @@ void TFormFolderOverview::StartFill() {
     cancel_ = std::make_shared<std::atomic<bool>>(false);
     OverviewJob job = job_;
     job.limits = limits;
-    if (reference->reference)
+    if (reference->reference) {
         job.reference = std::shared_ptr<const Reference>(reference, &*reference->reference);
-    // Kept records carry no judgement: with a reference set every weld is
-    // measured, as --metrics does.
-    if (reference->Set()) job.openReuse = nullptr;
+        job.referenceFile = reference->file;
+    }
+    // Records kept without a judgement would lack one: a reference that
+    // cannot be read leaves the store out, as --metrics does.
+    if (reference->Set() && !reference->reference) job.openReuse = nullptr;
     // A measuring of the caller's own takes nothing from earlier runs.
     if (measureOverride) {
         job.measure = measureOverride;
