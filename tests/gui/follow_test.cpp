@@ -160,6 +160,24 @@ class FollowTest : public QObject {
         QCOMPARE(m.StsBarWave()->PanelText(0), dir);
     }
 
+    void limitsSetInTheOverviewJudgeTheWeldsThatArriveAfter() {
+        MainFixture f(kFastSettle);
+        const QString dir = OpenFollowed(f, 2);
+        TFormWeldMain& m = f.main();
+        m.PnlMetrics()->OverviewButton()->click();
+        TFormFolderOverview* o = m.Overview();
+        QTRY_VERIFY_WITH_TIMEOUT(!o->Filling() && o->Model()->rowCount() == 2, kWait);
+        // As the limits dialog leaves it: the file holds the limit, the
+        // overview says so.
+        QFile ini(f.iniPath());
+        QVERIFY(ini.open(QIODevice::Append));
+        ini.write("[LIMITS]\r\nCURRENT_MEAN=,250\r\n");
+        ini.close();
+        emit o->JudgingChanged();
+        Written(dir, "000003.csv", WeldFile(3));  // about 300 A: fails
+        QTRY_COMPARE_WITH_TIMEOUT(m.FailCount(), 1, kWait);
+    }
+
     void aRewrittenSelectedFileIsReadAgain() {
         MainFixture f(kFastSettle);
         const QString dir = OpenFollowed(f, 2);

@@ -19,9 +19,12 @@ void TFormWeldMain::BtnOverviewClick() {
         if (!view_.overviewColumns.empty()) overview_->SetColumnWidths(view_.overviewColumns);
         connect(overview_, &TFormFolderOverview::WeldChosen, this,
                 GuardedSlot([this](int n) { ShowWeld(n); }));
-        // A reference taught or limits set there judge the drawn weld here.
-        connect(overview_, &TFormFolderOverview::JudgingChanged, this,
-                GuardedSlot([this] { ReloadReference(); }));
+        // A reference taught or limits set there judge the drawn weld here,
+        // and each weld that completes from now on.
+        connect(overview_, &TFormFolderOverview::JudgingChanged, this, GuardedSlot([this] {
+                    ReloadReference();
+                    StartFollowing();
+                }));
         SyncOverview();
     }
     overview_->show();
