@@ -1,5 +1,7 @@
 #include "analysis/overview_fill.h"
 
+#include <sys/stat.h>
+
 #include <exception>
 
 #include "analysis/metrics_run.h"
@@ -9,6 +11,16 @@
 #include "wavefile/wave_csv.h"
 
 namespace vx {
+namespace {
+
+// The weld's date when no store looked at the file: its modification time.
+std::optional<int64_t> MtimeNsOf(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+}  // namespace
 
 size_t MeasureFolder(const OverviewJob& job, const std::atomic<bool>& cancel,
                      const std::function<void(std::vector<OverviewRow>&&)>& deliver,
@@ -45,12 +57,17 @@ size_t MeasureFolder(const OverviewJob& job, const std::atomic<bool>& cancel,
             try {
                 r.number = static_cast<int32_t>(i + 1);
                 r.name = job.names[i];
+                r.folder = job.folder;
                 m.path = paths[i];
                 if (reuse)
                     if (std::optional<FileMetrics> kept = reuse->Find(m.path, i, m.stamp)) {
                         r.file = std::move(*kept);
+                        r.dateNs = m.stamp.mtimeNs;
                         return m;
                     }
+                // The stamp the store matched the file by is its date, as stored.
+                r.dateNs =
+                    m.stamp.Valid() ? std::optional<int64_t>(m.stamp.mtimeNs) : MtimeNsOf(m.path);
                 r.file = job.measure ? job.measure(m.path, lines)
                                      : MeasureFile(m.path, job.setting, accepted, job.params, lines,
                                                    job.reference.get());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "common/fixed_text.h"
 #include "common/number_text.h"
@@ -32,6 +33,10 @@ int ResultRank(RowResult r) {
 }
 
 }  // namespace
+
+std::string RowPath(const OverviewRow& row) {
+    return row.folder.empty() ? row.name : JoinPath(row.folder, row.name);
+}
 
 RowResult ResultOf(const OverviewRow& row) {
     if (!row.file.readable) return RowResult::Unreadable;
@@ -121,7 +126,22 @@ std::vector<TrendPoint> TrendPoints(const std::vector<OverviewRow>& rows, int co
     points.reserve(rows.size());
     for (const OverviewRow& r : rows)
         if (const std::optional<double> v = ColumnFigure(r, column))
-            points.push_back({r.number, *v, CellFails(r, column)});
+            points.push_back({r.number, *v, CellFails(r, column), static_cast<double>(r.number)});
+    return points;
+}
+
+std::vector<TrendPoint> TrendPointsOverDate(const std::vector<OverviewRow>& rows, int column) {
+    std::vector<std::pair<int64_t, TrendPoint>> dated;
+    dated.reserve(rows.size());
+    for (const OverviewRow& r : rows)
+        if (const std::optional<double> v = ColumnFigure(r, column); v && r.dateNs)
+            dated.push_back({*r.dateNs, {r.number, *v, CellFails(r, column), *r.dateNs / 1e9}});
+    std::sort(dated.begin(), dated.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : a.second.number < b.second.number;
+    });
+    std::vector<TrendPoint> points;
+    points.reserve(dated.size());
+    for (auto& d : dated) points.push_back(d.second);
     return points;
 }
 
@@ -140,8 +160,10 @@ std::vector<int> ColumnsOfStoredWidths(size_t count) {
 std::string OverviewCsv(const std::string& folder, const std::vector<const OverviewRow*>& rows,
                         const Limits& limits, const ReferenceInUse* ref) {
     std::string out = MetricsCsvHeader();
-    for (const OverviewRow* r : rows)
-        out += MetricsCsvRow(MetricsRecord(JoinPath(folder, r->name), r->file, limits, ref));
+    for (const OverviewRow* r : rows) {
+        const std::string path = r->folder.empty() ? JoinPath(folder, r->name) : RowPath(*r);
+        out += MetricsCsvRow(MetricsRecord(path, r->file, limits, ref));
+    }
     return out;
 }
 

@@ -40,7 +40,12 @@ struct OverviewRow {
     std::string name;    // file name, native bytes
     FileMetrics file;
     std::optional<LimitVerdict> verdict;  // null while no limit is set
+    std::string folder;                   // the file's folder; empty: `name` is the path
+    std::optional<int64_t> dateNs;        // the file's modification time, when known
 };
+
+// The file of a row: its folder joined with its name.
+std::string RowPath(const OverviewRow& row);
 
 // What the result column says of a row.
 enum class RowResult { NoLimits, Pass, Fail, NotDrawn, Unreadable };
@@ -89,19 +94,24 @@ struct TrendPoint {
     int32_t number;
     double value;
     bool fails;
+    double x = 0;  // where along the axis: the weld number, or seconds since the epoch
 };
 // The rows' figures of `column` against the weld number; rows without one
 // are left out.
 std::vector<TrendPoint> TrendPoints(const std::vector<OverviewRow>& rows, int column);
+// The same against the welds' dates, earliest first (equal dates by weld
+// number); rows without a date are left out too.
+std::vector<TrendPoint> TrendPointsOverDate(const std::vector<OverviewRow>& rows, int column);
 
 // A stored list of column widths ([VIEW] OVERVIEW_COLUMNS) as the columns
 // they belong to, in list order: a list saved before the reference column
 // existed holds one width fewer, its last the result's.
 std::vector<int> ColumnsOfStoredWidths(size_t count);
 
-// The rows as `varmonix --metrics --format csv` writes the same files of
-// `folder`: the header, then one row per file in the order given. `ref` is
-// the reference in use, as --metrics has it.
+// The rows as `varmonix --metrics --format csv` writes the same files: the
+// header, then one row per file in the order given; a row without a folder
+// of its own is a file of `folder`. `ref` is the reference in use, as
+// --metrics has it.
 std::string OverviewCsv(const std::string& folder, const std::vector<const OverviewRow*>& rows,
                         const Limits& limits, const ReferenceInUse* ref = nullptr);
 

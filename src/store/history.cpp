@@ -121,16 +121,6 @@ int64_t LocalDayStartNs(const Day& d) {
     return static_cast<int64_t>(std::mktime(&tm)) * 1000000000;
 }
 
-std::string LocalDateText(int64_t ns) {
-    constexpr int64_t kNs = 1000000000;
-    const std::time_t s = static_cast<std::time_t>(ns >= 0 ? ns / kNs : -((-ns + kNs - 1) / kNs));
-    std::tm tm{};
-    if (!localtime_r(&s, &tm)) return {};
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &tm);
-    return text;
-}
-
 int RunHistory(const HistoryOptions& o, std::ostream& out, std::ostream& err) {
     return GuardedRun(err, [&] { return Run(o, out, err); });
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/local_time.h"
+
 namespace vx {
 
 // A calendar day, as given on the command line.
@@ -22,9 +24,6 @@ std::optional<Day> ParseDay(std::string_view text);
 // after follows with `day` plus one (a DST day lasts 23 or 25 hours).
 int64_t LocalDayStartNs(const Day& day);
 Day NextDay(const Day& day);
-
-// A modification time as local time, "2026-12-11T14:15:43".
-std::string LocalDateText(int64_t ns);
 
 struct HistoryOptions {
     std::string storeFile;

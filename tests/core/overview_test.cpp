@@ -1,7 +1,9 @@
 // The folder overview's logic: measuring a folder in batches, the rows and
 // their cells, the sort order, the trend, the CSV, and the limits dialog's
 // texts and proposals.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
@@ -91,6 +93,36 @@ TEST(MeasureFolder, EveryFileInListOrderWithItsFigures) {
     EXPECT_EQ(FigureText(f.rows[1], kColCurrent), "-");
     EXPECT_EQ(ResultOf(f.rows[2]), RowResult::Unreadable);
     EXPECT_EQ(f.rows[2].name, "gone.csv");
+}
+
+TEST(MeasureFolder, RowsCarryTheirFolderAndTheFilesDate) {
+    TempFolder dir;
+    const std::string a = dir.Write("a.csv", Weld(200));
+    const std::string b = dir.Write("b.csv", Weld(150));
+    const timespec times[2] = {{0, UTIME_OMIT}, {1'700'000'000, 250'000'000}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, a.c_str(), times, 0), 0);
+    const Filled f = Fill(JobOf(dir, {"a.csv", "gone.csv", "b.csv"}));
+    ASSERT_EQ(f.rows.size(), 3u);
+    for (const OverviewRow& r : f.rows) EXPECT_EQ(r.folder, dir.path());
+    EXPECT_EQ(RowPath(f.rows[0]), a);
+    EXPECT_EQ(f.rows[0].dateNs, std::optional<int64_t>(1'700'000'000'250'000'000));
+    EXPECT_EQ(f.rows[1].dateNs, std::nullopt);  // deleted since the listing
+    struct stat st;
+    ASSERT_EQ(::stat(b.c_str(), &st), 0);
+    EXPECT_EQ(f.rows[2].dateNs,
+              std::optional<int64_t>(int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec));
+    // With the store, the date is the stamp it keeps; a second fill takes
+    // the rows from it with the same date.
+    TempFolder store;
+    const std::string file = store.path() + "/welds.sqlite";
+    OverviewJob job = JobOf(dir, {"a.csv", "b.csv"});
+    job.openReuse = [file] { return OpenStoredMetrics(file); };
+    for (int run = 0; run < 2; ++run) {
+        const Filled g = Fill(job);
+        ASSERT_EQ(g.rows.size(), 2u);
+        EXPECT_EQ(g.rows[0].dateNs, f.rows[0].dateNs);
+        EXPECT_EQ(g.rows[1].dateNs, f.rows[2].dateNs);
+    }
 }
 
 TEST(MeasureFolder, RowsComeInBatchesAndTheRestAtTheEnd) {
@@ -246,6 +278,47 @@ TEST(OverviewTable, TrendLeavesOutRowsWithoutTheFigure) {
     EXPECT_EQ(p[1].number, 3);
     EXPECT_TRUE(p[1].fails);
     EXPECT_TRUE(TrendPoints(rows, kColVoltage).empty());
+}
+
+TEST(OverviewTable, TrendOverDateOrdersByDateAndLeavesOutUndatedRows) {
+    struct Case {
+        int32_t number;
+        std::optional<double> amps;
+        std::optional<int64_t> dateNs;
+    };
+    const std::vector<Case> cases = {
+        {1, 200, 3'500'000'000},                                     // 3.5 s
+        {2, 180, std::nullopt},                                      // no date: not over date
+        {3, 120, 1'000'000'000},  {4, std::nullopt, 2'000'000'000},  // no figure
+        {5, 160, 3'500'000'000},                                     // the same date as 1: after it
+        {6, 140, -1'500'000'000},                                    // before the epoch
+    };
+    std::vector<OverviewRow> rows;
+    for (const Case& c : cases) {
+        rows.push_back(Row(c.number, "w", c.amps));
+        rows.back().dateNs = c.dateNs;
+    }
+    Limits l;
+    l.bound[1] = Bound{150.0, std::nullopt};
+    JudgeRows(rows, l);
+    const std::vector<TrendPoint> p = TrendPointsOverDate(rows, kColCurrent);
+    std::vector<int32_t> numbers;
+    std::vector<double> xs, values;
+    std::vector<bool> fails;
+    for (const TrendPoint& t : p) {
+        numbers.push_back(t.number);
+        xs.push_back(t.x);
+        values.push_back(t.value);
+        fails.push_back(t.fails);
+    }
+    EXPECT_EQ(numbers, (std::vector<int32_t>{6, 3, 1, 5}));
+    EXPECT_EQ(xs, (std::vector<double>{-1.5, 1.0, 3.5, 3.5}));
+    EXPECT_EQ(values, (std::vector<double>{140, 120, 200, 160}));
+    EXPECT_EQ(fails, (std::vector<bool>{true, true, false, false}));
+    // Over the weld number every row with the figure is there, at its number.
+    const std::vector<TrendPoint> byNumber = TrendPoints(rows, kColCurrent);
+    ASSERT_EQ(byNumber.size(), 5u);
+    for (const TrendPoint& t : byNumber) EXPECT_EQ(t.x, t.number);
 }
 
 TEST(OverviewTable, BoundRangeTexts) {

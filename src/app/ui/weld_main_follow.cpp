@@ -17,6 +17,7 @@
 #include "common/ui/qt_text.h"
 #include "common/ui/verdict_colors.h"
 #include "common/weld_common.h"
+#include "store/stored_metrics.h"
 #include "watch/ui/folder_follower.h"
 #include "wavefile/folder_scan.h"
 
@@ -86,7 +87,13 @@ void TFormWeldMain::FollowArrived(const std::vector<ArrivedWeld>& welds) {
             selectedRewritten |= w.name == selected;
         } else {
             added.push_back(w.name);
-            rows.push_back({0, w.name, w.file, w.verdict});
+            OverviewRow& r = rows.emplace_back();
+            r.name = w.name;
+            r.file = w.file;
+            r.verdict = w.verdict;
+            r.folder = session_.CsvFolder();
+            const FileStamp stamp = StampOf(JoinPath(r.folder, r.name));
+            if (stamp.Valid()) r.dateNs = stamp.mtimeNs;
             appended &= lastBefore.empty() || FileNameLess(lastBefore, w.name);
         }
     }
