@@ -1,6 +1,8 @@
-// --history: the stored records in date order, filtered by day and folder.
+// --history: the stored records in date order, filtered by day and folder;
+// the folder overview's rows of the same records.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <ctime>
 #include <nlohmann/json.hpp>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "store/history.h"
+#include "store/stored_overview.h"
 #include "store_test_support.h"
 #include "text_lines.h"
 
@@ -170,6 +173,141 @@ TEST_F(HistoryTest, CsvHasTheMetricsColumnsThenFolderAndDate) {
         Lines(MetricsWith({cellB_->path()}, std::nullopt, true).out);
     EXPECT_EQ(lines[1], measured.at(1) + "," + cellB_->path() + ",2026-03-29T12:00:00");
     EXPECT_EQ(lines[2], measured.at(2) + "," + cellB_->path() + ",2026-03-29T23:59:59");
+}
+
+// The typed days and pattern of the overview, as --from, --to and --folder.
+TEST_F(HistoryTest, TheOverviewsDayTextsMakeTheFilterOrSayWhatIsWrong) {
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* glob;
+        HistoryTrouble trouble;
+        std::optional<Day> first, last;  // the filter's days when no trouble
+    };
+    const std::vector<Case> cases = {
+        {"", "", "", HistoryTrouble::None, {}, {}},
+        {" 2026-03-29 ", "2026-03-29", "", HistoryTrouble::None, Day{2026, 3, 29},
+         Day{2026, 3, 29}},
+        {"2026-03-28", "", "/a/*", HistoryTrouble::None, Day{2026, 3, 28}, {}},
+        {"", "2026-12-31", "", HistoryTrouble::None, {}, Day{2026, 12, 31}},
+        {"2026-3-28", "", "", HistoryTrouble::BadFrom, {}, {}},
+        {"2026-02-29", "", "", HistoryTrouble::BadFrom, {}, {}},
+        {"", "tomorrow", "", HistoryTrouble::BadTo, {}, {}},
+        {"2026-03-30", "2026-03-29", "", HistoryTrouble::Reversed, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " / " + c.to);
+        RecordFilter f;
+        f.folder = "left over";
+        EXPECT_EQ(FilterOfAsk({c.from, c.to, c.glob}, f), c.trouble);
+        if (c.trouble != HistoryTrouble::None) continue;
+        EXPECT_EQ(f.fromNs,
+                  c.first ? std::optional<int64_t>(LocalDayStartNs(*c.first)) : std::nullopt);
+        EXPECT_EQ(f.toNs, c.last ? std::optional<int64_t>(LocalDayStartNs(NextDay(*c.last)))
+                                 : std::nullopt);
+        EXPECT_EQ(f.folderGlob, *c.glob ? std::optional<std::string>(c.glob) : std::nullopt);
+        EXPECT_EQ(f.folder, std::nullopt);
+    }
+    // The day of the change to summer time has 23 hours.
+    RecordFilter f;
+    ASSERT_EQ(FilterOfAsk({"2026-03-29", "2026-03-29", ""}, f), HistoryTrouble::None);
+    EXPECT_EQ(*f.toNs - *f.fromNs, int64_t{23} * 3600 * 1000000000);
+}
+
+struct ReadRows {
+    HistoryOutcome outcome;
+    std::vector<OverviewRow> rows;
+    std::vector<size_t> batches;
+};
+
+ReadRows ReadRowsOf(const std::string& file, const HistoryAsk& ask, size_t batch = 256,
+                    size_t cancelAfter = 0) {
+    ReadRows r;
+    std::atomic<bool> cancel{false};
+    r.outcome = ReadStoredRows(
+        file, ask, cancel,
+        [&](std::vector<OverviewRow>&& rows) {
+            r.batches.push_back(rows.size());
+            for (OverviewRow& row : rows) r.rows.push_back(std::move(row));
+            if (cancelAfter && r.batches.size() >= cancelAfter) cancel = true;
+        },
+        batch);
+    return r;
+}
+
+TEST_F(HistoryTest, TheOverviewsStoredRowsAreThoseOfTheHistory) {
+    struct Case {
+        const char* name;
+        HistoryAsk ask;
+        std::vector<int> expected;  // indexes into order_
+    };
+    const std::vector<Case> cases = {
+        {"all", {}, {0, 1, 2, 3, 4}},
+        {"the day of the change", {"2026-03-29", "2026-03-29", ""}, {1, 2, 3}},
+        {"up to a day", {"", "2026-03-28", ""}, {0}},
+        {"a folder and a day", {"2026-03-29", "", cellB_->path()}, {2, 3}},
+        {"a folder pattern", {"", "", cellA_->path().substr(0, 6) + "*"}, {0, 1, 2, 3, 4}},
+        {"no such folder", {"", "", "/nowhere/*"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ReadRows r = ReadRowsOf(file_, c.ask);
+        EXPECT_EQ(r.outcome.trouble, HistoryTrouble::None);
+        EXPECT_EQ(r.outcome.rows, c.expected.size());
+        EXPECT_EQ(r.outcome.skipped, 0u);
+        std::vector<std::string> paths;
+        for (const OverviewRow& row : r.rows) paths.push_back(RowPath(row));
+        std::vector<std::string> expected;
+        for (int i : c.expected) expected.push_back(order_[static_cast<size_t>(i)]);
+        EXPECT_EQ(paths, expected);
+        for (size_t i = 0; i < r.rows.size(); ++i) EXPECT_EQ(r.rows[i].number, int32_t(i + 1));
+    }
+    // Each row keeps its folder, its date and the figures --metrics measured.
+    const ReadRows all = ReadRowsOf(file_, {});
+    ASSERT_EQ(all.rows.size(), 5u);
+    EXPECT_EQ(all.rows[0].folder, cellA_->path());
+    EXPECT_EQ(all.rows[0].name, "000001.csv");
+    EXPECT_EQ(LocalDateText(*all.rows[0].dateNs), "2026-03-28T23:59:59");
+    EXPECT_EQ(all.rows[2].folder, cellB_->path());
+    EXPECT_EQ(*all.rows[2].dateNs, Local(2026, 3, 29, 12, 0, 0) * 1000000000 + 250000000);
+    const std::vector<std::string> measured = Lines(MetricsWith({order_[2]}, std::nullopt).out);
+    EXPECT_EQ(MetricsJsonLine(MetricsRecord(RowPath(all.rows[2]), all.rows[2].file, Limits{})),
+              measured.at(0) + "\n");
+    EXPECT_FALSE(all.rows[2].verdict);  // judged by the window, against its limits
+}
+
+TEST_F(HistoryTest, TheOverviewsStoredRowsComeInBatchesAndStopWhenCancelled) {
+    const ReadRows batched = ReadRowsOf(file_, {}, 2);
+    EXPECT_EQ(batched.batches, (std::vector<size_t>{2, 2, 1}));
+    const ReadRows cancelled = ReadRowsOf(file_, {}, 2, 1);
+    EXPECT_EQ(cancelled.batches, (std::vector<size_t>{2}));
+    EXPECT_EQ(cancelled.outcome.rows, 2u);
+    EXPECT_EQ(cancelled.outcome.trouble, HistoryTrouble::None);
+}
+
+TEST_F(HistoryTest, TheOverviewSaysWhatKeepsItFromTheStoredRows) {
+    // A row edited by hand into no record is left out and counted.
+    {
+        test::RawDb db(file_);
+        ASSERT_TRUE(db.Exec("UPDATE welds SET readable = 'x' WHERE path = '" + order_[1] + "'"));
+    }
+    const ReadRows edited = ReadRowsOf(file_, {});
+    EXPECT_EQ(edited.outcome.trouble, HistoryTrouble::None);
+    EXPECT_EQ(edited.outcome.skipped, 1u);
+    ASSERT_EQ(edited.rows.size(), 4u);
+    EXPECT_EQ(RowPath(edited.rows[1]), order_[2]);
+    EXPECT_EQ(edited.rows[1].number, 2);
+
+    const ReadRows bad = ReadRowsOf(file_, {"2026-03-32", "", ""});
+    EXPECT_EQ(bad.outcome.trouble, HistoryTrouble::BadFrom);
+    EXPECT_TRUE(bad.rows.empty());
+    const ReadRows none = ReadRowsOf(store_.path() + "/none.sqlite", {});
+    EXPECT_EQ(none.outcome.trouble, HistoryTrouble::NoStore);
+    const std::string junk = store_.Write("junk.sqlite", "not a database at all, not at all");
+    const ReadRows unreadable = ReadRowsOf(junk, {});
+    EXPECT_EQ(unreadable.outcome.trouble, HistoryTrouble::Unreadable);
+    EXPECT_NE(unreadable.outcome.detail.find(junk), std::string::npos);
+    EXPECT_TRUE(unreadable.rows.empty());
 }
 
 TEST(History, AMissingOrUnusableStoreIsAFailure) {
