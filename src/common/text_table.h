@@ -145,6 +145,26 @@ enum TextId : int {
     kTextReferenceTitle = 935,
     kTextOutsideCurrent = 936,
     kTextArcTimeDiff = 939,
+    // The folder overview's stored welds: the source choice, the range of
+    // days and the folder pattern, the trend's axis, the date, what the
+    // reading says (a bad day %1, the store's trouble %1, rows that make no
+    // record %1).
+    kTextSourceFolder = 940,
+    kTextSourceStored = 941,
+    kTextFromDay = 942,
+    kTextToDay = 943,
+    kTextFolderPattern = 944,
+    kTextShowStored = 945,
+    kTextOverNumber = 946,
+    kTextOverDate = 947,
+    kTextDate = 948,
+    kTextReadingStore = 949,
+    kTextNotADay = 950,
+    kTextDaysReversed = 951,
+    kTextNothingStored = 952,
+    kTextStoreUnreadable = 953,
+    kTextRowsNoRecord = 954,
+    kTextStoredTitle = 956,
     // Quantity names as the Japanese headers write them; 856..861 are the
     // same six with the languages swapped.
     kTextCurrentSet = 850,

@@ -2,6 +2,7 @@
 // the weld a double click shows, Cancel, the trend, the limits dialog, the
 // CSV export and teaching a reference weld from selected rows.
 #include <QComboBox>
+#include <QDateTime>
 #include <QFile>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -31,6 +32,7 @@
 #include "display_driver.h"
 #include "gui_test.h"
 #include "settings/settings_file.h"
+#include "store/stored_metrics.h"
 #include "watch/ui/folder_follower.h"
 
 namespace vx::test {
@@ -651,6 +653,173 @@ class FolderOverviewTest : public QObject {
         QCOMPARE(o->Model()->CurrentLimits().refOutsidePct, (Bound{std::nullopt, 5.0}));
         QCOMPARE(LoadLimits(ToNativePath(f.iniPath())).refOutsidePct, (Bound{std::nullopt, 5.0}));
         QCOMPARE(LoadLimits(ToNativePath(f.iniPath())).bound[1], (Bound{std::nullopt, 450.0}));
+    }
+
+    void allStoredWeldsShowsTheStoresWeldsOfTheDaysAndFolders() {
+        // Limits on the mean current: 150 .. 350 A.
+        MainFixture f("[STORE]\r\nFILE=welds.sqlite\r\n[LIMITS]\r\nCURRENT_MEAN=150,350\r\n");
+        TFormWeldMain& m = f.main();
+        // Two cells' welds, measured by a metrics run into the settings' store.
+        const QString a = f.makeFolder("cellA"), b = f.makeFolder("cellB");
+        const struct {
+            QString folder, name;
+            double amps;
+            QDateTime date;  // local time
+        } welds[] = {
+            {a, "000001.csv", 100, QDateTime(QDate(2026, 3, 1), QTime(10, 0))},
+            {a, "000002.csv", 300, QDateTime(QDate(2026, 3, 3), QTime(10, 0))},
+            {b, "000001.csv", 200, QDateTime(QDate(2026, 3, 2), QTime(9, 0))},
+            {b, "000002.csv", 400, QDateTime(QDate(2026, 3, 4), QTime(23, 30))},
+        };
+        for (const auto& w : welds) {
+            QFile file(WriteFile(w.folder, w.name, Steady(w.amps, 20)));
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(w.date, QFileDevice::FileModificationTime));
+        }
+        MetricsOptions run;
+        run.settingsPath = ToNativePath(f.iniPath());
+        run.paths = {ToNativePath(a), ToNativePath(b)};
+        std::ostringstream out, err;
+        QCOMPARE(RunMetricsWithStore(run, ToNativePath(f.tempPath("welds.sqlite")), out, err), 0);
+        QCOMPARE(QString::fromStdString(err.str()), QString());
+
+        f.openFolder(a);
+        TFormFolderOverview* o = OpenOverview(m);
+        QTRY_VERIFY(Filled(o));
+        QCOMPARE(o->Proxy()->rowCount(), 2);
+        QVERIFY(!o->findChild<QWidget*>("PnlStored")->isVisible());
+        const auto showStored = [&](const QString& from, const QString& to, const QString& glob) {
+            o->EdtFromDay->setText(from);
+            o->EdtToDay->setText(to);
+            o->EdtFolderPattern->setText(glob);
+            o->BtnShowStored->click();
+            QTRY_VERIFY(Filled(o));
+        };
+        const auto shown = [&] {
+            QStringList v;
+            for (int r = 0; r < o->Proxy()->rowCount(); ++r)
+                v << Cell(o, r, kColFile, Qt::ToolTipRole);
+            return v;
+        };
+        const auto tip = [](const QString& folder, const char* name, const char* date) {
+            return folder + "/" + name + "\nDate: " + date;
+        };
+        o->CmbBoxSource->setCurrentIndex(1);
+        QVERIFY(o->ShowingStored());
+        QVERIFY(o->findChild<QWidget*>("PnlStored")->isVisible());
+        QTRY_VERIFY(Filled(o));
+        QVERIFY(o->windowTitle().endsWith(" - Stored welds"));
+        // Every stored weld of both folders, in date order.
+        QCOMPARE(shown(), (QStringList{tip(a, "000001.csv", "2026-03-01T10:00:00"),
+                                       tip(b, "000001.csv", "2026-03-02T09:00:00"),
+                                       tip(a, "000002.csv", "2026-03-03T10:00:00"),
+                                       tip(b, "000002.csv", "2026-03-04T23:30:00")}));
+        QCOMPARE(Cell(o, 1, kColFile), QString("000001.csv"));
+        QCOMPARE(o->LblStatus->text(), QString("4 welds, 2 failing, 0 unreadable"));
+
+        // Days inclusive, a folder pattern as --history --folder takes it.
+        const struct {
+            QString from, to, glob;
+            QStringList tips;
+            std::vector<QString> amps, results;
+        } cases[] = {
+            {"2026-03-02",
+             "2026-03-03",
+             "*/cell?",
+             {tip(b, "000001.csv", "2026-03-02T09:00:00"),
+              tip(a, "000002.csv", "2026-03-03T10:00:00")},
+             {"200.0", "300.0"},
+             {"pass", "pass"}},
+            {"",
+             "2026-03-04",
+             b,
+             {tip(b, "000001.csv", "2026-03-02T09:00:00"),
+              tip(b, "000002.csv", "2026-03-04T23:30:00")},
+             {"200.0", "400.0"},
+             {"pass", "FAIL"}},
+            {"2026-03-05", "", "", {}, {}, {}},
+        };
+        for (const auto& c : cases) {
+            showStored(c.from, c.to, c.glob);
+            QCOMPARE(shown(), c.tips);
+            for (size_t r = 0; r < c.amps.size(); ++r) {
+                QCOMPARE(Cell(o, int(r), kColCurrent), c.amps[r]);
+                QCOMPARE(Cell(o, int(r), kColResult), c.results[r]);
+                QCOMPARE(Cell(o, int(r), kColNumber), QString::number(r + 1));
+            }
+        }
+
+        // Over date the points are as far apart as the welds' dates (23 h,
+        // 25 h and 37.5 h), over the weld number evenly.
+        showStored("", "", "");
+        const auto gaps = [&] {
+            o->ChtTrend->ReplotNow();
+            std::vector<int> d;
+            for (int n = 1; n < 4; ++n)
+                d.push_back(o->ChtTrend->PointPixel(n + 1)->x() - o->ChtTrend->PointPixel(n)->x());
+            return d;
+        };
+        QCOMPARE(o->ChtTrend->PointCount(), 4u);
+        QVERIFY(!o->ChtTrend->DateAxis());
+        const std::vector<int> even = gaps();
+        QVERIFY(even[0] > 0 && std::abs(even[2] - even[0]) <= 2);
+        o->CmbBoxTrendAxis->setCurrentIndex(1);
+        QVERIFY(o->TrendOverDate() && o->ChtTrend->DateAxis());
+        QCOMPARE(o->ChtTrend->PointCount(), 4u);
+        const std::vector<int> dated = gaps();
+        QVERIFY2(dated[0] > 0 && dated[2] > 1.5 * dated[0] && dated[2] < 1.8 * dated[0] &&
+                     dated[1] > dated[0],
+                 qPrintable(QString("%1 %2 %3").arg(dated[0]).arg(dated[1]).arg(dated[2])));
+        QVERIFY2(o->LblControl->text().startsWith("n 4   mean 250.0   s 129.10"),
+                 qPrintable(o->LblControl->text()));
+        // The control figures stay those of the rows shown: 200 and 400 A.
+        showStored("", "", b);
+        QCOMPARE(o->ChtTrend->PointCount(), 2u);
+        QVERIFY2(o->LblControl->text().startsWith("n 2   mean 300.0   s 141.42"),
+                 qPrintable(o->LblControl->text()));
+        showStored("2026-03-04", "", "*");
+        QCOMPARE(o->ChtTrend->PointCount(), 1u);
+        QVERIFY2(o->LblControl->text().startsWith("n 1   mean 400.0"),
+                 qPrintable(o->LblControl->text()));
+
+        // A day that is none, or days the wrong way round, are said.
+        showStored("2026-02-30", "", "");
+        QCOMPARE(o->Proxy()->rowCount(), 0);
+        QCOMPARE(o->LblStatus->text(), QString("Not a day (YYYY-MM-DD): 2026-02-30"));
+        showStored("2026-03-04", "2026-03-01", "");
+        QCOMPARE(o->LblStatus->text(), QString("The first day is after the last."));
+
+        // A double click on a weld of the other folder opens it there.
+        showStored("", "", b);
+        const QRect r = o->TblOverview->visualRect(o->Proxy()->index(1, kColFile));
+        QSignalSpy chosen(o, &TFormFolderOverview::StoredWeldChosen);
+        QTest::mouseClick(o->TblOverview->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::mouseDClick(o->TblOverview->viewport(), Qt::LeftButton, {}, r.center());
+        QCOMPARE(chosen.count(), 1);
+        QTRY_COMPARE(QString::fromStdString(m.CsvFolder()), b);
+        QTRY_COMPARE(m.CmbBoxCsvFile()->currentText(), QString("000002.csv"));
+        QTRY_COMPARE(m.CurrentWave().size(), 20u);
+        QCOMPARE(o->Proxy()->rowCount(), 2);  // the stored rows stay
+
+        // Back to the open folder, now cellB, measured anew.
+        o->CmbBoxSource->setCurrentIndex(0);
+        QTRY_VERIFY(Filled(o));
+        QVERIFY(!o->findChild<QWidget*>("PnlStored")->isVisible());
+        QCOMPARE(shown(), (QStringList{tip(b, "000001.csv", "2026-03-02T09:00:00"),
+                                       tip(b, "000002.csv", "2026-03-04T23:30:00")}));
+        QVERIFY(o->windowTitle().endsWith("/cellB"));
+        QVERIFY(ShownErrors().empty());
+    }
+
+    void allStoredWeldsSaysWhenNothingIsStored() {
+        MainFixture f("[STORE]\r\nFILE=none/welds.sqlite\r\n");
+        TFormWeldMain& m = f.main();
+        TFormFolderOverview* o = OpenOverview(m);
+        o->CmbBoxSource->setCurrentIndex(1);
+        QTRY_VERIFY(Filled(o));
+        QCOMPARE(o->Proxy()->rowCount(), 0);
+        QCOMPARE(o->LblStatus->text(), QString("Nothing is stored yet."));
+        QVERIFY(ShownErrors().empty());
     }
 
     void columnWidthsStoredBeforeTheReferenceColumnStillFit() {

@@ -6,6 +6,7 @@
 #include <QHideEvent>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
@@ -66,6 +67,29 @@ std::shared_ptr<const LoadedReference> ReferenceOfSettings(const std::string& in
     return r;
 }
 
+// What the status line says when a read of the store has ended.
+QString StoredText(const WeldCommon& common, const HistoryOutcome& o, int have, int failing,
+                   int unreadable, const QString& from, const QString& to) {
+    auto text = [&](int id) { return QString::fromStdString(common.LoadTextUtf8(id)); };
+    switch (o.trouble) {
+        case HistoryTrouble::BadFrom:
+            return text(kTextNotADay).arg(from.trimmed());
+        case HistoryTrouble::BadTo:
+            return text(kTextNotADay).arg(to.trimmed());
+        case HistoryTrouble::Reversed:
+            return text(kTextDaysReversed);
+        case HistoryTrouble::NoStore:
+            return text(kTextNothingStored);
+        case HistoryTrouble::Unreadable:
+            return text(kTextStoreUnreadable).arg(QString::fromStdString(o.detail));
+        case HistoryTrouble::None:
+            break;
+    }
+    QString s = text(kTextFilled).arg(have).arg(failing).arg(unreadable);
+    if (o.skipped) s += QStringLiteral(" - ") + text(kTextRowsNoRecord).arg(o.skipped);
+    return s;
+}
+
 }  // namespace
 
 TFormFolderOverview::TFormFolderOverview(const WeldCommon& common, std::string settingsPath,
@@ -90,6 +114,8 @@ TFormFolderOverview::~TFormFolderOverview() { StopWorker(); }
 
 void TFormFolderOverview::BuildComponents() {
     auto* top = new QHBoxLayout;
+    CmbBoxSource = new QComboBox(this);
+    CmbBoxSource->setObjectName("CmbBoxSource");
     BtnLimits = new QPushButton(this);
     BtnLimits->setObjectName("BtnLimits");
     BtnExport = new QPushButton(this);
@@ -102,12 +128,46 @@ void TFormFolderOverview::BuildComponents() {
     CmbBoxTrend->setObjectName("CmbBoxTrend");
     CmbBoxTrend->setMinimumWidth(200);
     trendLabel->setBuddy(CmbBoxTrend);
+    CmbBoxTrendAxis = new QComboBox(this);
+    CmbBoxTrendAxis->setObjectName("CmbBoxTrendAxis");
+    top->addWidget(CmbBoxSource);
     top->addWidget(BtnLimits);
     top->addWidget(BtnExport);
     top->addWidget(BtnTeach);
     top->addStretch(1);
     top->addWidget(trendLabel);
     top->addWidget(CmbBoxTrend);
+    top->addWidget(CmbBoxTrendAxis);
+
+    // Which stored welds: shown only with "All stored welds".
+    auto* storedBar = new QWidget(this);
+    storedBar->setObjectName("PnlStored");
+    auto* stored = new QHBoxLayout(storedBar);
+    stored->setContentsMargins(0, 0, 0, 0);
+    const auto edit = [this, storedBar, stored](QLineEdit*& e, const char* name,
+                                                const char* label) {
+        auto* l = new QLabel(storedBar);
+        l->setObjectName(label);
+        e = new QLineEdit(storedBar);
+        e->setObjectName(name);
+        l->setBuddy(e);
+        stored->addWidget(l);
+        stored->addWidget(e);
+        connect(e, &QLineEdit::returnPressed, this, [this] { BtnShowStored->click(); });
+    };
+    edit(EdtFromDay, "EdtFromDay", "LblFromDay");
+    edit(EdtToDay, "EdtToDay", "LblToDay");
+    edit(EdtFolderPattern, "EdtFolderPattern", "LblFolderPattern");
+    for (QLineEdit* e : {EdtFromDay, EdtToDay}) {
+        e->setPlaceholderText(QStringLiteral("YYYY-MM-DD"));
+        e->setMaximumWidth(150);
+    }
+    EdtFolderPattern->setPlaceholderText(QStringLiteral("/data/cell*"));
+    BtnShowStored = new QPushButton(storedBar);
+    BtnShowStored->setObjectName("BtnShowStored");
+    stored->addWidget(BtnShowStored);
+    stored->setStretchFactor(EdtFolderPattern, 1);
+    storedBar->setVisible(false);
 
     TblOverview = new QTableView(this);
     TblOverview->setObjectName("TblOverview");
@@ -163,6 +223,7 @@ void TFormFolderOverview::BuildComponents() {
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
+    layout->addWidget(storedBar);
     layout->addWidget(split, 1);
     layout->addLayout(bottom);
     resize(1180, 820);
@@ -175,7 +236,21 @@ void TFormFolderOverview::BuildComponents() {
             [this] { Guarded([this] { BtnTeachClick(); }); });
     connect(BtnCancelFill, &QPushButton::clicked, this, [this] { CancelFill(); });
     connect(CmbBoxTrend, &QComboBox::currentIndexChanged, this, [this](int) { UpdateTrend(); });
+    connect(CmbBoxTrendAxis, &QComboBox::currentIndexChanged, this, [this](int) { UpdateTrend(); });
+    connect(CmbBoxSource, &QComboBox::currentIndexChanged, this,
+            [this](int) { Guarded([this] { SourceChanged(); }); });
+    connect(BtnShowStored, &QPushButton::clicked, this, [this] {
+        Guarded([this] {
+            if (ShowingStored()) StartStoredRead();
+        });
+    });
     connect(TblOverview, &QAbstractItemView::activated, this, [this](const QModelIndex& i) {
+        // A stored weld may be of another folder than the one open.
+        if (ShowingStored()) {
+            const OverviewRow& r = model_->Rows()[proxy_->mapToSource(i).row()];
+            emit StoredWeldChosen(r.folder, r.name);
+            return;
+        }
         emit WeldChosen(i.data(OverviewModel::kNumberRole).toInt());
     });
     connect(TblOverview->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -191,6 +266,20 @@ void TFormFolderOverview::SetCaptions() {
     BtnTeach->setText(text(kTextTeachButton));
     BtnCancelFill->setText(text(kTextCancel));
     findChild<QLabel*>("LblTrend")->setText(text(kTextTrend));
+    findChild<QLabel*>("LblFromDay")->setText(text(kTextFromDay));
+    findChild<QLabel*>("LblToDay")->setText(text(kTextToDay));
+    findChild<QLabel*>("LblFolderPattern")->setText(text(kTextFolderPattern));
+    BtnShowStored->setText(text(kTextShowStored));
+    // New captions, not a new choice.
+    for (auto [box, first] : {std::pair{CmbBoxSource, kTextSourceFolder},
+                              std::pair{CmbBoxTrendAxis, kTextOverNumber}}) {
+        const QSignalBlocker quiet(box);
+        const int at = std::max(box->currentIndex(), 0);
+        box->clear();
+        box->addItem(text(first));
+        box->addItem(text(first + 1));
+        box->setCurrentIndex(at);
+    }
     CmbBoxTrend->clear();
     for (int c = kColArcTime; IsFigureColumn(c); ++c)
         CmbBoxTrend->addItem(text(ColumnCaptionId(c)), c);
@@ -210,14 +299,17 @@ void TFormFolderOverview::SetCaptions() {
 }
 
 void TFormFolderOverview::SetFolder(OverviewJob job) {
+    // The stored welds stay; going back to the folder measures it anew.
+    if (ShowingStored()) {
+        job_ = std::move(job);
+        return;
+    }
     StopWorker();
     job_ = std::move(job);
     FitFileColumn(job_.names);
     model_->Clear();
     state_ = State::Idle;
-    auto title = QString::fromStdString(common_.LoadTextUtf8(kTextOverviewTitle));
-    if (!job_.folder.empty()) title += QStringLiteral(" - ") + FromNativePath(job_.folder);
-    setWindowTitle(title);
+    UpdateTitle();
     pending_ = true;
     if (isVisible()) StartFill();
     UpdateTrend();
@@ -228,8 +320,9 @@ void TFormFolderOverview::AddArrivals(std::vector<OverviewRow>&& rows) {
     if (rows.empty()) return;
     std::vector<std::string> names;
     for (const OverviewRow& r : rows) names.push_back(r.name);
-    FitFileColumn(names);
     job_.names.insert(job_.names.end(), names.begin(), names.end());
+    if (ShowingStored()) return;  // the folder's list is measured when it is shown again
+    FitFileColumn(names);
     // Before its first fill, or during one, the fill measures them with the rest.
     if (pending_) return;
     if (state_ == State::Filling) {
@@ -237,6 +330,33 @@ void TFormFolderOverview::AddArrivals(std::vector<OverviewRow>&& rows) {
         return;
     }
     model_->Append(std::move(rows));
+    UpdateTrend();
+    UpdateStatus();
+}
+
+void TFormFolderOverview::UpdateTitle() {
+    auto title = QString::fromStdString(common_.LoadTextUtf8(kTextOverviewTitle));
+    if (ShowingStored())
+        title +=
+            QStringLiteral(" - ") + QString::fromStdString(common_.LoadTextUtf8(kTextStoredTitle));
+    else if (!job_.folder.empty())
+        title += QStringLiteral(" - ") + FromNativePath(job_.folder);
+    setWindowTitle(title);
+}
+
+bool TFormFolderOverview::ShowingStored() const { return CmbBoxSource->currentIndex() == 1; }
+
+bool TFormFolderOverview::TrendOverDate() const { return CmbBoxTrendAxis->currentIndex() == 1; }
+
+void TFormFolderOverview::SourceChanged() {
+    findChild<QWidget*>("PnlStored")->setVisible(ShowingStored());
+    StopWorker();
+    model_->Clear();
+    state_ = State::Idle;
+    stored_ = {};
+    UpdateTitle();
+    pending_ = true;
+    if (isVisible()) StartFill();
     UpdateTrend();
     UpdateStatus();
 }
@@ -281,6 +401,10 @@ void TFormFolderOverview::hideEvent(QHideEvent* e) {
 }
 
 void TFormFolderOverview::StartFill() {
+    if (ShowingStored()) {
+        StartStoredRead();
+        return;
+    }
     pending_ = false;
     StopWorker();
     model_->Clear();
@@ -334,6 +458,59 @@ void TFormFolderOverview::StartFill() {
     UpdateStatus();
 }
 
+void TFormFolderOverview::StartStoredRead() {
+    pending_ = false;
+    StopWorker();
+    model_->Clear();
+    // Judged against the limits and reference in use now.
+    model_->SetLimits(LoadLimits(settingsPath_));
+    model_->SetReference(ReferenceOfSettings(settingsPath_));
+    ++generation_;
+    state_ = State::Filling;
+    stored_ = {};
+    cancel_ = std::make_shared<std::atomic<bool>>(false);
+    HistoryAsk ask;
+    ask.from = EdtFromDay->text().toStdString();
+    ask.to = EdtToDay->text().toStdString();
+    ask.folderGlob = ToNativePath(EdtFolderPattern->text());  // folders are kept as native bytes
+    const quint64 generation = generation_;
+    const std::shared_ptr<std::atomic<bool>> cancel = cancel_;
+    worker_.reset(QThread::create([this, ask, reader = historyReader, generation, cancel] {
+        HistoryOutcome outcome;
+        outcome.trouble = HistoryTrouble::NoStore;
+        try {
+            if (reader)
+                outcome = reader(ask, *cancel, [this, generation](std::vector<OverviewRow>&& rows) {
+                    auto batch = std::make_shared<std::vector<OverviewRow>>(std::move(rows));
+                    QMetaObject::invokeMethod(
+                        this, [this, generation, batch] { OnRows(generation, std::move(*batch)); },
+                        Qt::QueuedConnection);
+                });
+        } catch (const std::exception& e) {
+            outcome.trouble = HistoryTrouble::Unreadable;
+            outcome.detail = e.what();
+        } catch (...) {
+            outcome.trouble = HistoryTrouble::Unreadable;
+        }
+        QMetaObject::invokeMethod(
+            this, [this, generation, outcome] { OnStoredEnded(generation, outcome); },
+            Qt::QueuedConnection);
+    }));
+    worker_->setObjectName("OverviewStored");
+    worker_->start();
+    UpdateTrend();
+    UpdateStatus();
+}
+
+void TFormFolderOverview::OnStoredEnded(quint64 generation, const HistoryOutcome& outcome) {
+    if (generation != generation_ || state_ != State::Filling) return;
+    stored_ = outcome;
+    state_ = State::Done;
+    UpdateTrend();
+    UpdateStatus();
+    emit FillFinished();
+}
+
 void TFormFolderOverview::StopWorker() {
     if (!worker_) return;
     if (cancel_) *cancel_ = true;
@@ -376,14 +553,20 @@ int TFormFolderOverview::TrendColumn() const {
 void TFormFolderOverview::UpdateTrend() {
     trendClock_.start();
     const int column = TrendColumn();
-    ChtTrend->SetTitles(QString::fromStdString(common_.LoadTextUtf8(kTextColumnNumber)),
-                        CmbBoxTrend->currentText());
+    const bool overDate = TrendOverDate();
+    ChtTrend->SetDateAxis(overDate);
+    ChtTrend->SetTitles(
+        QString::fromStdString(common_.LoadTextUtf8(overDate ? kTextDate : kTextColumnNumber)),
+        CmbBoxTrend->currentText());
     const Bound limit = ColumnLimit(model_->CurrentLimits(), column);
     ChtTrend->SetLimit(limit);
-    std::vector<TrendPoint> points = TrendPoints(model_->Rows(), column);
+    std::vector<TrendPoint> points = overDate ? TrendPointsOverDate(model_->Rows(), column)
+                                              : TrendPoints(model_->Rows(), column);
+    // The figures are those of the rows shown, whichever the axis.
     std::vector<double> values;
-    values.reserve(points.size());
-    for (const TrendPoint& p : points) values.push_back(p.value);
+    values.reserve(model_->Rows().size());
+    for (const OverviewRow& r : model_->Rows())
+        if (const std::optional<double> v = ColumnFigure(r, column)) values.push_back(*v);
     const ControlFigures control = ComputeControlFigures(values, limit);
     ChtTrend->SetControl(control);
     ChtTrend->SetPoints(std::move(points));
@@ -394,9 +577,11 @@ void TFormFolderOverview::UpdateTrend() {
 
 void TFormFolderOverview::UpdateStatus() {
     auto text = [this](int id) { return QString::fromStdString(common_.LoadTextUtf8(id)); };
+    const bool stored = ShowingStored();
     const int total = static_cast<int>(job_.names.size());
     const int have = model_->rowCount();
-    PrgFill->setRange(0, std::max(total, 1));
+    // How many stored welds there are is known only at the end.
+    PrgFill->setRange(0, stored ? 0 : std::max(total, 1));
     PrgFill->setValue(have);
     PrgFill->setVisible(state_ == State::Filling);
     BtnCancelFill->setVisible(state_ == State::Filling);
@@ -409,7 +594,12 @@ void TFormFolderOverview::UpdateStatus() {
         if (res == RowResult::Unreadable) ++unreadable;
     }
     QString s;
-    if (job_.folder.empty())
+    if (stored && state_ == State::Filling)
+        s = text(kTextReadingStore).arg(have);
+    else if (stored)
+        s = StoredText(common_, stored_, have, failing, unreadable, EdtFromDay->text(),
+                       EdtToDay->text());
+    else if (job_.folder.empty())
         s = text(kTextNoFolder);
     else if (state_ == State::Filling)
         s = text(kTextMeasuring).arg(have).arg(total);
@@ -419,7 +609,7 @@ void TFormFolderOverview::UpdateStatus() {
         s = text(kTextFilled).arg(have).arg(failing).arg(unreadable);
     // Which reference the column and the results are judged against.
     const LoadedReference& ref = model_->CurrentReference();
-    if (!job_.folder.empty() && ref.Set()) {
+    if ((stored || !job_.folder.empty()) && ref.Set()) {
         const int id = ref.reference ? kTextReferenceInUse : kTextReferenceUnread;
         s += QStringLiteral(" - ") + text(id).arg(FromNativePath(FileNameOf(ref.file)));
     }
@@ -466,8 +656,8 @@ void TFormFolderOverview::BtnExportClick() {
     auto text = [this](int id) { return QString::fromStdString(common_.LoadTextUtf8(id)); };
     if (model_->rowCount() == 0) return;
     const SaveAsk ask{text(kTextExportCsv).remove("..."), text(kTextCsvFilter),
-                      SuggestedCsvPath(job_.folder, "overview"), text(kTextOverviewTitle),
-                      text(kTextExportFailed)};
+                      SuggestedCsvPath(job_.folder, ShowingStored() ? "stored" : "overview"),
+                      text(kTextOverviewTitle), text(kTextExportFailed)};
     SaveToChosenFile(this, saveChooser, ask, [this](const std::string& path) {
         // The rows in the order the table shows them.
         std::vector<const OverviewRow*> rows;
@@ -495,8 +685,7 @@ void TFormFolderOverview::BtnTeachClick() {
         return;
     }
     std::vector<std::string> paths;
-    for (const OverviewRow* r : chosen)
-        paths.push_back(job_.folder.empty() ? r->name : JoinPath(job_.folder, r->name));
+    for (const OverviewRow* r : chosen) paths.push_back(RowPath(*r));
     const TaughtFiles taught = TeachFromFiles(settingsPath_, paths);
     if (!taught.reference) {
         QStringList lines{text(kTextTeachRefused)};

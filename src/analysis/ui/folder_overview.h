@@ -5,6 +5,9 @@
 // The figures are measured on a thread of their own and arrive in batches; a
 // progress bar and Cancel show and stop the work while both windows stay
 // usable. A double click on a row shows that weld in the main window.
+// "All stored welds" shows the store's welds of a range of days and of
+// matching folders instead, read the same way; the trend then also runs
+// over the welds' dates.
 #include <QElapsedTimer>
 #include <QStringList>
 #include <QWidget>
@@ -16,11 +19,13 @@
 #include <vector>
 
 #include "analysis/overview_fill.h"
+#include "analysis/overview_history.h"
 #include "common/ui/save_file.h"
 #include "settings/view_settings.h"
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QTableView;
@@ -51,6 +56,10 @@ class TFormFolderOverview : public QWidget {
     void AddArrivals(std::vector<OverviewRow>&& rows);
     // The rows are still coming.
     bool Filling() const { return state_ == State::Filling; }
+    // The store's rows are shown, not the open folder's.
+    bool ShowingStored() const;
+    // The trend runs over the welds' dates.
+    bool TrendOverDate() const;
     // The measuring thread has not ended yet (it may run on briefly after
     // Cancel, until the file in hand is done).
     bool WorkerRunning() const;
@@ -70,8 +79,16 @@ class TFormFolderOverview : public QWidget {
     // Replaceable in tests; asks where the export and a taught reference go.
     SavePathChooser saveChooser;
     std::function<FileMetrics(const std::string& path, LineList& lines)> measureOverride;
+    // Reads the stored rows; none: "All stored welds" finds nothing stored.
+    HistoryReader historyReader;
 
     // Components.
+    QComboBox* CmbBoxSource;  // the open folder, or all stored welds
+    QLineEdit* EdtFromDay;
+    QLineEdit* EdtToDay;
+    QLineEdit* EdtFolderPattern;
+    QPushButton* BtnShowStored;
+    QComboBox* CmbBoxTrendAxis;  // over the weld number or the date
     QPushButton* BtnLimits;
     QPushButton* BtnExport;
     QPushButton* BtnTeach;
@@ -91,6 +108,8 @@ class TFormFolderOverview : public QWidget {
   signals:
     // A row was double-clicked (or Enter pressed on it).
     void WeldChosen(int number);
+    // The same on a stored weld: its folder and file name, native bytes.
+    void StoredWeldChosen(const std::string& folder, const std::string& name);
     // The last row of a fill has arrived (not after Cancel).
     void FillFinished();
     // The settings' limits or reference changed here: what else shows them
@@ -108,9 +127,12 @@ class TFormFolderOverview : public QWidget {
     void BuildComponents();
     void SetCaptions();
     void StartFill();
+    void StartStoredRead();
+    void SourceChanged();
     void StopWorker();
     void OnRows(quint64 generation, std::vector<OverviewRow>&& rows);
     void OnFillEnded(quint64 generation);
+    void OnStoredEnded(quint64 generation, const HistoryOutcome& outcome);
     void UpdateTrend();
     void UpdateStatus();
     void UpdateSelection();
@@ -120,6 +142,7 @@ class TFormFolderOverview : public QWidget {
     int TrendColumn() const;
     // Widens the file column to the longest of `names`.
     void FitFileColumn(const std::vector<std::string>& names);
+    void UpdateTitle();
 
     const WeldCommon& common_;
     std::string settingsPath_;
@@ -131,6 +154,7 @@ class TFormFolderOverview : public QWidget {
     std::unique_ptr<QThread> worker_;
     std::shared_ptr<std::atomic<bool>> cancel_;
     quint64 generation_ = 0;
+    HistoryOutcome stored_;     // how the last read of the store ended
     QElapsedTimer trendClock_;  // since the trend was last drawn
 };
 

@@ -3,6 +3,7 @@
 #include <QBrush>
 #include <QColor>
 
+#include "common/local_time.h"
 #include "common/text_table.h"
 #include "common/ui/qt_text.h"
 #include "common/ui/verdict_colors.h"
@@ -32,6 +33,7 @@ OverviewModel::OverviewModel(QObject* parent)
     for (int k = 0; k < kLimitCount; ++k) limitNames_ << QString::fromLatin1(kLimitKeys[k].figure);
     limitTip_ = QStringLiteral("%1");
     noValueTip_ = QStringLiteral("- %1");
+    dateCaption_ = QStringLiteral("Date");
 }
 
 void OverviewModel::SetCaptions(const WeldCommon& common) {
@@ -44,6 +46,7 @@ void OverviewModel::SetCaptions(const WeldCommon& common) {
     for (int k = 0; k < kLimitCount; ++k) limitNames_[k] = Text(common, kTextLimitArcTime + k);
     limitTip_ = Text(common, kTextLimitTip);
     noValueTip_ = Text(common, kTextNoValueTip);
+    dateCaption_ = Text(common, kTextDate);
     emit headerDataChanged(Qt::Horizontal, 0, kOverviewColumns - 1);
     if (!rows_.empty()) emit dataChanged(index(0, 0), index(rowCount() - 1, kOverviewColumns - 1));
 }
@@ -98,7 +101,13 @@ QString OverviewModel::ResultText(const OverviewRow& r) const {
 }
 
 QString OverviewModel::ToolTip(const OverviewRow& r, int column) const {
-    if (column == kColFile) return FromNativePath(r.name);
+    // The whole path, and the weld's date: rows of many folders tell them apart.
+    if (column == kColFile) {
+        QString tip = FromNativePath(r.folder.empty() ? r.name : RowPath(r));
+        if (r.dateNs)
+            tip += '\n' + dateCaption_ + ": " + QString::fromStdString(LocalDateText(*r.dateNs));
+        return tip;
+    }
     if (column == kColResult) {
         if (ResultOf(r) != RowResult::Fail) return {};
         QStringList lines;

@@ -57,7 +57,7 @@ class OverviewModel : public QAbstractTableModel {
     QStringList headers_;
     QStringList results_;  // by RowResult
     QStringList limitNames_;
-    QString limitTip_, noValueTip_;
+    QString limitTip_, noValueTip_, dateCaption_;
 };
 
 class OverviewProxy : public QSortFilterProxyModel {

@@ -2,6 +2,7 @@
 
 #include <qcustomplot.h>
 
+#include <QDateTime>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -49,11 +50,8 @@ TrendChart::TrendChart(QWidget* parent) : QWidget(parent), plot_(new QCustomPlot
     plot_->yAxis->setTickLabelFont(font);
     plot_->xAxis->setLabelFont(font);
     plot_->yAxis->setLabelFont(font);
-    // Weld numbers are whole.
-    QSharedPointer<QCPAxisTickerFixed> ticker(new QCPAxisTickerFixed);
-    ticker->setTickStep(1);
-    ticker->setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
-    plot_->xAxis->setTicker(ticker);
+    dateAxis_ = true;
+    SetDateAxis(false);
 
     line_ = plot_->addGraph();
     line_->setPen(QPen(QColor(150, 150, 150), 1));
@@ -87,15 +85,33 @@ void TrendChart::SetTitles(const QString& number, const QString& value) {
     plot_->replot(QCustomPlot::rpQueuedReplot);
 }
 
+void TrendChart::SetDateAxis(bool dates) {
+    if (dates == dateAxis_) return;
+    dateAxis_ = dates;
+    if (dates) {
+        QSharedPointer<QCPAxisTickerDateTime> ticker(new QCPAxisTickerDateTime);
+        ticker->setDateTimeFormat(QStringLiteral("yyyy-MM-dd\nHH:mm"));
+        ticker->setDateTimeSpec(Qt::LocalTime);
+        plot_->xAxis->setTicker(ticker);
+    } else {
+        // Weld numbers are whole.
+        QSharedPointer<QCPAxisTickerFixed> ticker(new QCPAxisTickerFixed);
+        ticker->setTickStep(1);
+        ticker->setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
+        plot_->xAxis->setTicker(ticker);
+    }
+    Rescale();
+}
+
 void TrendChart::SetPoints(std::vector<TrendPoint> points) {
     points_ = std::move(points);
     QVector<double> x, y, fx, fy, px, py;
     x.reserve(static_cast<qsizetype>(points_.size()));
     y.reserve(static_cast<qsizetype>(points_.size()));
     for (const TrendPoint& p : points_) {
-        x << p.number;
+        x << p.x;
         y << p.value;
-        (p.fails ? fx : px) << p.number;
+        (p.fails ? fx : px) << p.x;
         (p.fails ? fy : py) << p.value;
     }
     line_->setData(x, y, true);
@@ -140,7 +156,7 @@ void TrendChart::SetSelected(const std::vector<int>& numbers) {
     QVector<double> sx, sy;
     for (const TrendPoint& p : points_)
         if (std::binary_search(selection_.begin(), selection_.end(), p.number)) {
-            sx << p.number;
+            sx << p.x;
             sy << p.value;
         }
     selected_->setData(sx, sy, true);
@@ -164,17 +180,26 @@ void TrendChart::Rescale() {
     }
     const double margin = hi > lo ? (hi - lo) * 0.08 : std::max(1.0, std::abs(hi) * 0.05);
     plot_->yAxis->setRange(lo - margin, hi + margin);
-    const double first = points_.empty() ? 1 : points_.front().number;
-    const double last = points_.empty() ? 1 : points_.back().number;
-    plot_->xAxis->setRange(first - 0.5, std::max(last, first + 1) + 0.5);
+    if (dateAxis_) {
+        const double now = static_cast<double>(QDateTime::currentSecsSinceEpoch());
+        const double first = points_.empty() ? now : points_.front().x;
+        const double last = points_.empty() ? now : points_.back().x;
+        // Welds of one instant still get an hour around them.
+        const double pad = last > first ? (last - first) * 0.03 : 1800;
+        plot_->xAxis->setRange(first - pad, last + pad);
+    } else {
+        const double first = points_.empty() ? 1 : points_.front().x;
+        const double last = points_.empty() ? 1 : points_.back().x;
+        plot_->xAxis->setRange(first - 0.5, std::max(last, first + 1) + 0.5);
+    }
     plot_->replot(QCustomPlot::rpQueuedReplot);
 }
 
 std::optional<QPoint> TrendChart::PointPixel(int number) const {
-    const auto it = std::lower_bound(points_.begin(), points_.end(), number,
-                                     [](const TrendPoint& p, int n) { return p.number < n; });
-    if (it == points_.end() || it->number != number) return std::nullopt;
-    const QPointF px(plot_->xAxis->coordToPixel(it->number), plot_->yAxis->coordToPixel(it->value));
+    const auto it = std::find_if(points_.begin(), points_.end(),
+                                 [number](const TrendPoint& p) { return p.number == number; });
+    if (it == points_.end()) return std::nullopt;
+    const QPointF px(plot_->xAxis->coordToPixel(it->x), plot_->yAxis->coordToPixel(it->value));
     return plot_->mapTo(this, px.toPoint());
 }
 
@@ -187,15 +212,15 @@ void TrendChart::PaintInto(QCPPainter& p, QSize size) {
 void TrendChart::OnMousePress(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton || points_.empty()) return;
     const QPointF at = e->position();
-    // Only the points near the click's weld number can be near it.
+    // Only the points near the click's place along the axis can be near it.
     const double key = plot_->xAxis->pixelToCoord(at.x());
-    const double span = std::abs(plot_->xAxis->pixelToCoord(at.x() + kPickRadius) - key) + 1;
+    const double span = std::abs(plot_->xAxis->pixelToCoord(at.x() + kPickRadius) - key) * 1.5;
     auto it = std::lower_bound(points_.begin(), points_.end(), key - span,
-                               [](const TrendPoint& p, double k) { return p.number < k; });
+                               [](const TrendPoint& p, double k) { return p.x < k; });
     double best = kPickRadius * kPickRadius;
     std::optional<int> hit;
-    for (; it != points_.end() && it->number <= key + span; ++it) {
-        const double dx = plot_->xAxis->coordToPixel(it->number) - at.x();
+    for (; it != points_.end() && it->x <= key + span; ++it) {
+        const double dx = plot_->xAxis->coordToPixel(it->x) - at.x();
         const double dy = plot_->yAxis->coordToPixel(it->value) - at.y();
         if (dx * dx + dy * dy <= best) {
             best = dx * dx + dy * dy;

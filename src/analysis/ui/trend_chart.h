@@ -1,6 +1,6 @@
 #pragma once
-// The overview's trend chart: one figure against the weld number, failing
-// welds in red, the limit as two lines, the selected welds ringed. A click
+// The overview's trend chart: one figure against the weld number or the
+// welds' dates, failing welds in red, the limit as two lines, the selected welds ringed. A click
 // near a point names its weld. This header and its .cpp are the analysis
 // side's only contact with the plotting library.
 #include <QWidget>
@@ -29,8 +29,11 @@ class TrendChart : public QWidget {
     explicit TrendChart(QWidget* parent = nullptr);
     ~TrendChart() override;
 
-    // Points in weld-number order; the axes follow them and the limit.
+    // Points in the order of their x; the axes follow them and the limit.
     void SetPoints(std::vector<TrendPoint> points);
+    // x as dates (seconds since the epoch, shown in local time) or as weld numbers.
+    void SetDateAxis(bool dates);
+    bool DateAxis() const { return dateAxis_; }
     void SetLimit(const Bound& b);
     // The control lines: the mean solid, mean ± 3 s dash-dotted; none for
     // figures without them.
@@ -69,6 +72,7 @@ class TrendChart : public QWidget {
     std::vector<TrendPoint> points_;
     std::vector<int> selection_;
     Bound limit_;
+    bool dateAxis_ = false;
 };
 
 }  // namespace vx

@@ -154,6 +154,8 @@ class TFormWeldMain : public QWidget {
     void ReloadReference();
     // Draws weld `fileNo` of the open folder, as chosen in the overview.
     void ShowWeld(int32_t fileNo);
+    // Draws a stored weld chosen in the overview, opening its folder.
+    void ShowStoredWeld(const std::string& folder, const std::string& name);
     // The folder overview; none before it is first opened.
     TFormFolderOverview* Overview() const { return overview_; }
     // Steps 8 onward of the open command, for a folder chosen elsewhere;

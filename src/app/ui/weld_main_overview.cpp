@@ -8,6 +8,7 @@
 #include "common/ui/form_tools.h"
 #include "store/store_location.h"
 #include "store/stored_metrics.h"
+#include "store/stored_overview.h"
 
 namespace vx {
 
@@ -19,6 +20,19 @@ void TFormWeldMain::BtnOverviewClick() {
         if (!view_.overviewColumns.empty()) overview_->SetColumnWidths(view_.overviewColumns);
         connect(overview_, &TFormFolderOverview::WeldChosen, this,
                 GuardedSlot([this](int n) { ShowWeld(n); }));
+        connect(overview_, &TFormFolderOverview::StoredWeldChosen, this,
+                GuardedSlot([this](const std::string& folder, const std::string& name) {
+                    ShowStoredWeld(folder, name);
+                }));
+        // The store as the settings name it when the rows are read.
+        overview_->historyReader =
+            [settings = settingsPath_](
+                const HistoryAsk& ask, const std::atomic<bool>& cancel,
+                const std::function<void(std::vector<OverviewRow> &&)>& deliver) {
+                const std::optional<std::string> store = StoreFileOf({}, settings);
+                if (!store) return HistoryOutcome{HistoryTrouble::NoStore, {}, 0, 0};
+                return ReadStoredRows(*store, ask, cancel, deliver);
+            };
         // A reference taught or limits set there judge the drawn weld here,
         // and each weld that completes from now on.
         connect(overview_, &TFormFolderOverview::JudgingChanged, this, GuardedSlot([this] {
@@ -51,6 +65,14 @@ void TFormWeldMain::ShowWeld(int32_t fileNo) {
     if (fileNo < 1 || fileNo > session_.CsvFileCount() || !BtnOpen_->isEnabled() || Busy()) return;
     StepByHand();
     RunLoad([this, fileNo] { return session_.Select(fileNo); });
+    raise();
+    activateWindow();
+}
+
+void TFormWeldMain::ShowStoredWeld(const std::string& folder, const std::string& name) {
+    if (!BtnOpen_->isEnabled() || Busy()) return;
+    // Its folder opens with it drawn; the open folder is merely stepped to it.
+    OpenDataLogFolder(folder, name);
     raise();
     activateWindow();
 }
