@@ -772,6 +772,16 @@ class FolderOverviewTest : public QObject {
                  qPrintable(QString("%1 %2 %3").arg(dated[0]).arg(dated[1]).arg(dated[2])));
         QVERIFY2(o->LblControl->text().startsWith("n 4   mean 250.0   s 129.10"),
                  qPrintable(o->LblControl->text()));
+        // A click picks the weld at its date.
+        QVERIFY(QTest::qWaitForWindowExposed(o));
+        QWidget* surface = o->ChtTrend->Surface();
+        for (int n : {3, 2}) {
+            const QPoint at = surface->mapFrom(o->ChtTrend, *o->ChtTrend->PointPixel(n));
+            QTest::mouseClick(surface, Qt::LeftButton, {}, at + QPoint(2, -2));
+            const QModelIndexList sel = o->TblOverview->selectionModel()->selectedRows();
+            QCOMPARE(sel.size(), 1);
+            QCOMPARE(sel[0].data(OverviewModel::kNumberRole).toInt(), n);
+        }
         // The control figures stay those of the rows shown: 200 and 400 A.
         showStored("", "", b);
         QCOMPARE(o->ChtTrend->PointCount(), 2u);
