@@ -799,6 +799,20 @@ class FolderOverviewTest : public QObject {
         showStored("2026-03-04", "2026-03-01", "");
         QCOMPARE(o->LblStatus->text(), QString("The first day is after the last."));
 
+        // The export names each stored weld by its own folder.
+        showStored("", "", "*");
+        const QString exported = f.tempPath("stored.csv");
+        o->saveChooser = [&](QWidget*, const QString&, const QString&,
+                             const std::string&) -> std::optional<std::string> {
+            return ToNativePath(exported);
+        };
+        o->BtnExport->click();
+        const QList<QByteArray> lines = ReadAll(exported).split('\n');
+        QCOMPARE(lines.size(), 6);  // the header, four welds, the last line's end
+        QVERIFY(lines[1].startsWith((a + "/000001.csv,").toUtf8()));
+        QVERIFY(lines[2].startsWith((b + "/000001.csv,").toUtf8()));
+        QVERIFY(lines[4].startsWith((b + "/000002.csv,").toUtf8()));
+
         // A double click on a weld of the other folder opens it there.
         showStored("", "", b);
         const QRect r = o->TblOverview->visualRect(o->Proxy()->index(1, kColFile));
