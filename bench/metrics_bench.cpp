@@ -18,6 +18,7 @@
 
 #include "analysis/metrics.h"
 #include "analysis/metrics_run.h"
+#include "analysis/teach_run.h"
 #include "bench_data.h"
 
 namespace {
@@ -28,12 +29,13 @@ constexpr int kVariants = 16;  // distinct welds, written over and over
 
 std::string g_folder, g_data;
 
-void RunInProcess(benchmark::State& state, bool csv) {
+void RunInProcess(benchmark::State& state, bool csv,
+                  const std::string& settings = g_folder + "/Varmonix.ini") {  // absent: defaults
     vx::bench::CountingBuf sink;
     std::ostream out(&sink);
     std::ostringstream err;
     vx::MetricsOptions o;
-    o.settingsPath = g_folder + "/Varmonix.ini";  // absent: defaults
+    o.settingsPath = settings;
     o.csv = csv;
     o.paths = {g_data};
     for (auto _ : state) {
@@ -46,6 +48,10 @@ void RunInProcess(benchmark::State& state, bool csv) {
 
 void BM_MetricsJsonInProcess(benchmark::State& state) { RunInProcess(state, false); }
 void BM_MetricsCsvInProcess(benchmark::State& state) { RunInProcess(state, true); }
+// The same with every weld judged against a reference taught from the first.
+void BM_MetricsJsonWithReference(benchmark::State& state) {
+    RunInProcess(state, false, g_folder + "/reference/Varmonix.ini");
+}
 
 // The figures alone, over a million samples in memory: row 0 (no command
 // and measured pair) and row 2 (current paired: the deviation sums too).
@@ -71,6 +77,7 @@ BENCHMARK(BM_ComputeMetricsMillion)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecon
 
 BENCHMARK(BM_MetricsJsonInProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MetricsCsvInProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MetricsJsonWithReference)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #ifdef VX_VARMONIX_BIN
 // A shell word holding s.
@@ -121,6 +128,16 @@ bool MakeData() {
         char name[16];
         std::snprintf(name, sizeof name, "/%06d.csv", k);
         vx::bench::WriteBytes(g_data + name, welds[k % kVariants]);
+    }
+    // Both in-process runs measure every weld (no store is given them).
+    const std::string refDir = g_folder + "/reference";
+    std::filesystem::create_directory(refDir);
+    vx::bench::WriteBytes(refDir + "/Varmonix.ini", "[REFERENCE]\r\nFILE=ref.csv\r\n");
+    std::ostringstream teachErr;
+    if (vx::RunTeach({refDir + "/Varmonix.ini", refDir + "/ref.csv", {g_data + "/000000.csv"}},
+                     teachErr) != 0) {
+        std::fprintf(stderr, "teaching failed: %s", teachErr.str().c_str());
+        return false;
     }
 #ifdef VX_VARMONIX_BIN
     if (ProcessTakesMetrics())

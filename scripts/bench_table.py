@@ -123,6 +123,11 @@ b = find(r"BM_OverlayBuildTenFiles")
 if b:
     row("overlay build of ten files of 100,000 lines", f"{ms(b):.0f} ms", "<= 1000 ms",
         ms(b) <= 1000)
+plain, judged = find(r"BM_MetricsJsonInProcess"), find(r"BM_MetricsJsonWithReference")
+if plain and judged:
+    more = (ms(judged) / ms(plain) - 1) * 100
+    row("--metrics of 10,000 welds judged against a reference (in process)",
+        f"{ms(judged):.0f} ms, {more:+.0f} %", "< +10 % over measuring alone", more < 10)
 b = find(r"BM_MetricsProcess")
 if b:
     row("varmonix --metrics, 10,000 welds (in-bench process)", f"{ms(b) / 1000:.2f} s", "< 4 s",

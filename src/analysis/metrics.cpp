@@ -46,19 +46,6 @@ double SampleInterval(const double* t, size_t n) {
 
 // Hold times: up to the next sample, except across a gap and for the last
 // sample, which hold for one interval; never past the range's end.
-struct Holds {
-    const double* t;
-    size_t n;
-    double interval;
-    double t1;
-
-    bool GapAfter(size_t i) const { return i + 1 < n && t[i + 1] - t[i] > 5 * interval; }
-    double operator()(size_t i) const {
-        const double dt = (i + 1 < n && !GapAfter(i)) ? t[i + 1] - t[i] : interval;
-        return std::min(dt, t1 - t[i]);
-    }
-};
-
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // The columns the sums read. A quantity the row lacks reads a stand-in
@@ -285,10 +272,6 @@ size_t MeasuredSampleCount(const WaveColumns& s) {
     size_t n = std::min({s.t.size(), s.y1.size(), s.y2.size(), s.y3.size()});
     while (n > 0 && std::isnan(s.t[n - 1])) --n;  // time order puts NaN last
     return n;
-}
-
-double HoldMs(const double* t, size_t n, double intervalMs, size_t i) {
-    return Holds{t, n, intervalMs, kInf}(i);
 }
 
 }  // namespace vx

@@ -2,6 +2,7 @@
 // Weld metrics: arc time, dt-weighted statistics of current, voltage and wire
 // feed, arc energy, wire used, heat input and set/actual deviation, for a whole
 // file or any time range of it.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -92,8 +93,25 @@ WeldMetrics ComputeMetrics(const WaveColumns& samples, uint8_t layout, const Ana
 // The samples the metrics count: all but NaN times, which time order puts last.
 size_t MeasuredSampleCount(const WaveColumns& samples);
 
-// How long sample i of t[0..n) holds in the whole file: up to the next
-// sample, except across a gap and for the last one, which hold one interval.
-double HoldMs(const double* t, size_t n, double intervalMs, size_t i);
+// How long sample i of t[0..n) holds: up to the next sample, except across
+// a gap (more than five intervals) and for the last one, which hold one
+// interval; never past t1. Inline: every pass over the samples asks it.
+struct Holds {
+    const double* t;
+    size_t n;
+    double interval;
+    double t1;
+
+    bool GapAfter(size_t i) const { return i + 1 < n && t[i + 1] - t[i] > 5 * interval; }
+    double operator()(size_t i) const {
+        const double dt = (i + 1 < n && !GapAfter(i)) ? t[i + 1] - t[i] : interval;
+        return std::min(dt, t1 - t[i]);
+    }
+};
+
+// How long sample i holds in the whole file.
+inline double HoldMs(const double* t, size_t n, double intervalMs, size_t i) {
+    return Holds{t, n, intervalMs, std::numeric_limits<double>::infinity()}(i);
+}
 
 }  // namespace vx

@@ -173,7 +173,9 @@ std::optional<ReferenceJudgement> Judge(const Reference& ref, const WeldCurves& 
         if (!(current[i] >= params.arcThreshold)) continue;
         const double dt = HoldMs(t, n, interval, i);
         onTime += dt;
-        const double row = std::floor((t[i] - arc->start) / ref.stepMs);
+        // Truncation is floor for the aligned times that have a row; a
+        // library floor per sample would cost more than the rest.
+        const double row = (t[i] - arc->start) / ref.stepMs;
         // Beyond the taught arc there is no band: the sample is outside.
         const bool beyond = !(row >= 0 && row < static_cast<double>(ref.rows));
         const auto r = beyond ? 0 : static_cast<size_t>(row);
