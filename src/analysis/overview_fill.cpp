@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <exception>
 
 #include "analysis/metrics_run.h"
@@ -22,6 +23,27 @@ std::optional<int64_t> MtimeNsOf(const std::string& path) {
 
 }  // namespace
 
+FolderFiles ListFolders(const std::vector<std::string>& folders,
+                        const std::vector<std::string>& accepted, const std::atomic<bool>& cancel) {
+    FolderFiles out;
+    std::vector<std::string> seen;
+    for (const std::string& folder : folders) {
+        if (cancel) break;
+        if (std::find(seen.begin(), seen.end(), folder) != seen.end()) continue;
+        seen.push_back(folder);
+        FolderScanResult scan = ScanCsvFolder(folder, accepted);
+        if (!scan.ok || scan.names.empty()) {
+            out.unlisted.push_back(folder);
+            continue;
+        }
+        for (std::string& name : scan.names) {
+            out.names.push_back(std::move(name));
+            out.folderOfName.push_back(folder);
+        }
+    }
+    return out;
+}
+
 size_t MeasureFolder(const OverviewJob& job, const std::atomic<bool>& cancel,
                      const std::function<void(std::vector<OverviewRow>&&)>& deliver,
                      const FillPacing& pacing) {
@@ -31,8 +53,12 @@ size_t MeasureFolder(const OverviewJob& job, const std::atomic<bool>& cancel,
         const std::unique_ptr<MetricsReuse> reuse = job.openReuse ? job.openReuse() : nullptr;
         std::vector<std::string> paths;
         paths.reserve(job.names.size());
-        for (const std::string& name : job.names)
-            paths.push_back(job.folder.empty() ? name : JoinPath(job.folder, name));
+        const auto folderOf = [&job](size_t i) -> const std::string& {
+            return job.folderOfName.empty() ? job.folder : job.folderOfName[i];
+        };
+        for (size_t i = 0; i < job.names.size(); ++i)
+            paths.push_back(folderOf(i).empty() ? job.names[i]
+                                                : JoinPath(folderOf(i), job.names[i]));
         if (reuse) {
             const ReferenceInUse inUse{job.referenceFile, job.reference.get()};
             reuse->Start(accepted, job.params, job.limits, job.reference ? &inUse : nullptr);
@@ -57,7 +83,7 @@ size_t MeasureFolder(const OverviewJob& job, const std::atomic<bool>& cancel,
             try {
                 r.number = static_cast<int32_t>(i + 1);
                 r.name = job.names[i];
-                r.folder = job.folder;
+                r.folder = folderOf(i);
                 m.path = paths[i];
                 if (reuse)
                     if (std::optional<FileMetrics> kept = reuse->Find(m.path, i, m.stamp)) {

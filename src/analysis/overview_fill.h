@@ -22,7 +22,9 @@ namespace vx {
 struct OverviewJob {
     std::string folder;              // as the window holds it; empty: names are paths
     std::vector<std::string> names;  // the file list, in its order
-    WeldWaveSetting setting;         // scales and accepted time-column names
+    // Rows of several folders: the folder of each name; empty: `folder`.
+    std::vector<std::string> folderOfName;
+    WeldWaveSetting setting;  // scales and accepted time-column names
     AnalysisParams params;
     // The reference each weld is judged against; null: none. Its file as
     // set, for the records kept.
@@ -36,6 +38,17 @@ struct OverviewJob {
     std::function<std::unique_ptr<MetricsReuse>()> openReuse;
     Limits limits;  // part of what the kept records are matched by
 };
+
+// The wave files of several folders, one folder after the other, each in
+// its listing order, as a job's names and their folders. A folder listed
+// twice counts once; one that cannot be listed, or holds no wave file,
+// adds nothing and is named in `unlisted`. Setting `cancel` stops it
+// between folders.
+struct FolderFiles {
+    std::vector<std::string> names, folderOfName, unlisted;
+};
+FolderFiles ListFolders(const std::vector<std::string>& folders,
+                        const std::vector<std::string>& accepted, const std::atomic<bool>& cancel);
 
 struct FillPacing {
     size_t batch = 256;  // rows handed on together

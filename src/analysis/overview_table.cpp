@@ -48,6 +48,8 @@ RowResult ResultOf(const OverviewRow& row) {
 int ColumnCaptionId(int column) {
     // The result's caption came before the reference column did.
     if (column == kColRefOutside) return kTextColumnRefOutside;
+    if (column == kColFolder) return kTextFolderPattern;
+    if (column == kColDate) return kTextDate;
     return kTextColumnNumber + (column == kColResult ? kColRefOutside : column);
 }
 
@@ -113,6 +115,10 @@ bool OverviewLess(const OverviewRow& a, const OverviewRow& b, int column) {
     } else if (column == kColResult) {
         const int ra = ResultRank(ResultOf(a)), rb = ResultRank(ResultOf(b));
         if (ra != rb) return ra < rb;
+    } else if (column == kColFolder) {
+        if (a.folder != b.folder) return FileNameLess(a.folder, b.folder);
+    } else if (column == kColDate) {
+        if (a.dateNs != b.dateNs) return a.dateNs && (!b.dateNs || *a.dateNs < *b.dateNs);
     } else if (IsFigureColumn(column)) {
         const std::optional<double> x = ColumnFigure(a, column), y = ColumnFigure(b, column);
         if (x && y && *x != *y) return *x < *y;

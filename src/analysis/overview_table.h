@@ -29,6 +29,11 @@ enum OverviewColumn : int {
     kOverviewColumns
 };
 
+// Rows of several folders also show each row's folder and date. These
+// columns follow the others, so the report's table and stored column
+// widths keep theirs.
+enum : int { kColFolder = kOverviewColumns, kColDate, kOverviewViewColumns };
+
 // The columns from kColArcTime to kColRefOutside hold figures.
 inline bool IsFigureColumn(int column) { return column >= kColArcTime && column <= kColRefOutside; }
 

@@ -165,6 +165,15 @@ enum TextId : int {
     kTextStoreUnreadable = 953,
     kTextRowsNoRecord = 954,
     kTextStoredTitle = 956,
+    // The overview's chosen folders: the source choice, adding a folder,
+    // clearing the choice, how many are chosen (%1), what to do with none
+    // chosen, and the folders that list no weld (%1).
+    kTextSourceChosen = 958,
+    kTextAddFolder = 959,
+    kTextClearFolders = 960,
+    kTextFoldersChosen = 961,
+    kTextChooseFolders = 962,
+    kTextFoldersUnlisted = 963,
     // Quantity names as the Japanese headers write them; 856..861 are the
     // same six with the languages swapped.
     kTextCurrentSet = 850,

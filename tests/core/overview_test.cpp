@@ -125,6 +125,65 @@ TEST(MeasureFolder, RowsCarryTheirFolderAndTheFilesDate) {
     }
 }
 
+TEST(MeasureFolder, SeveralFoldersOneAfterTheOtherEachRowWithItsOwn) {
+    TempFolder a, b, empty;
+    a.Write("2.csv", Weld(200));
+    a.Write("1.csv", Weld(100));
+    a.Write("notes.txt", "not a weld");
+    b.Write("1.csv", Weld(300));
+    const std::atomic<bool> cancel{false};
+    const std::vector<std::string> accepted = ParseFormatCheck(JobOf(a, {}).setting.Format.Check);
+    // b first as chosen; a twice counts once; an empty and a missing folder add nothing.
+    const FolderFiles listed = ListFolders(
+        {b.path(), a.path(), empty.path(), a.path(), a.path() + "/missing"}, accepted, cancel);
+    EXPECT_EQ(listed.names, (std::vector<std::string>{"1.csv", "1.csv", "2.csv"}));
+    EXPECT_EQ(listed.folderOfName, (std::vector<std::string>{b.path(), a.path(), a.path()}));
+    EXPECT_EQ(listed.unlisted, (std::vector<std::string>{empty.path(), a.path() + "/missing"}));
+
+    OverviewJob job = JobOf(a, listed.names);
+    job.folder.clear();
+    job.folderOfName = listed.folderOfName;
+    const Filled f = Fill(job);
+    ASSERT_EQ(f.rows.size(), 3u);
+    const struct {
+        std::string folder, amps;
+    } want[] = {{b.path(), "300.0"}, {a.path(), "100.0"}, {a.path(), "200.0"}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(f.rows[i].number, i + 1);
+        EXPECT_EQ(f.rows[i].folder, want[i].folder);
+        EXPECT_EQ(FigureText(f.rows[i], kColCurrent), want[i].amps);
+        EXPECT_TRUE(f.rows[i].dateNs);
+    }
+
+    const std::atomic<bool> cancelled{true};
+    EXPECT_TRUE(ListFolders({a.path(), b.path()}, accepted, cancelled).names.empty());
+}
+
+TEST(OverviewLess, FolderAndDateColumnsThenTheNumber) {
+    const auto row = [](int n, std::string folder, std::optional<int64_t> date) {
+        OverviewRow r;
+        r.number = n;
+        r.folder = std::move(folder);
+        r.dateNs = date;
+        return r;
+    };
+    const OverviewRow r1 = row(1, "/d/Cell2", 30), r2 = row(2, "/d/cell1", std::nullopt),
+                      r3 = row(3, "/d/cell1", 10), r4 = row(4, "/d/Cell2", 10);
+    std::vector<const OverviewRow*> rows{&r1, &r2, &r3, &r4};
+    const auto order = [&](int column) {
+        std::stable_sort(rows.begin(), rows.end(),
+                         [column](const OverviewRow* a, const OverviewRow* b) {
+                             return OverviewLess(*a, *b, column);
+                         });
+        std::vector<int> n;
+        for (const OverviewRow* r : rows) n.push_back(r->number);
+        return n;
+    };
+    // Folders ignoring letter case; an undated row after the dated ones.
+    EXPECT_EQ(order(kColFolder), (std::vector<int>{2, 3, 1, 4}));
+    EXPECT_EQ(order(kColDate), (std::vector<int>{3, 4, 1, 2}));
+}
+
 TEST(MeasureFolder, RowsComeInBatchesAndTheRestAtTheEnd) {
     TempFolder dir;
     std::vector<std::string> names;

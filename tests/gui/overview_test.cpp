@@ -8,11 +8,13 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QToolButton>
+#include <QUrl>
 #include <atomic>
 #include <sstream>
 #include <thread>
@@ -843,6 +845,90 @@ class FolderOverviewTest : public QObject {
         QTRY_VERIFY(Filled(o));
         QCOMPARE(o->Proxy()->rowCount(), 0);
         QCOMPARE(o->LblStatus->text(), QString("Nothing is stored yet."));
+        QVERIFY(ShownErrors().empty());
+    }
+
+    void chosenFoldersShowTheWeldsOfEveryFolderDroppedOrAdded() {
+        MainFixture f("[LIMITS]\r\nCURRENT_MEAN=150,350\r\n");
+        TFormWeldMain& m = f.main();
+        const QString a = FiveWelds(f, "cellA");
+        const QString b = f.makeFolder("cellB"), empty = f.makeFolder("cellC");
+        WriteFile(b, "000001.csv", Steady(250, 30));
+        WriteFile(b, "000002.csv", Steady(120, 31));
+        f.openFolder(a);
+        TFormFolderOverview* o = OpenOverview(m);
+        QTRY_VERIFY(Filled(o));
+        QCOMPARE(o->Proxy()->rowCount(), 5);
+        QVERIFY(o->TblOverview->isColumnHidden(kColFolder));
+        QVERIFY(o->TblOverview->isColumnHidden(kColDate));
+
+        // Dropping cellB and a weld of cellA shows both folders, in that order.
+        QVERIFY(QTest::qWaitForWindowExposed(o));
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(b), QUrl::fromLocalFile(a + "/000003.csv")});
+        const QPoint at = o->TblOverview->geometry().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(o, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(o, &drop);
+        QCOMPARE(o->ShownSource(), TFormFolderOverview::Source::Chosen);
+        QTRY_VERIFY(Filled(o));
+        QVERIFY(o->findChild<QWidget*>("PnlFolders")->isVisible());
+        QVERIFY(!o->TblOverview->isColumnHidden(kColFolder));
+        QCOMPARE(o->LblFolders->text(), QString("2 folders: cellB, cellA"));
+        const auto column = [&](int c) {
+            QStringList v;
+            for (int r = 0; r < o->Proxy()->rowCount(); ++r) v << Cell(o, r, c);
+            return v;
+        };
+        QCOMPARE(column(kColNumber), (QStringList{"1", "2", "3", "4", "5", "6", "7"}));
+        QCOMPARE(column(kColFolder), (QStringList{b, b, a, a, a, a, a}));
+        QCOMPARE(column(kColCurrent),
+                 (QStringList{"250.0", "120.0", "300.0", "100.0", "500.0", "200.0", "400.0"}));
+        QVERIFY(QDateTime::fromString(Cell(o, 0, kColDate), Qt::ISODate).isValid());
+        QCOMPARE(o->LblStatus->text(), QString("7 welds, 4 failing, 0 unreadable"));
+        // The trend and its figures span both folders.
+        QCOMPARE(o->ChtTrend->PointCount(), 7u);
+        QVERIFY2(o->LblControl->text().startsWith("n 7   mean 267.1"),
+                 qPrintable(o->LblControl->text()));
+
+        // Several at once through the button: a folder without welds is
+        // said, one already chosen is not measured twice.
+        o->folderChooser = [&](QWidget*) {
+            return std::vector<std::string>{ToNativePath(empty), ToNativePath(b)};
+        };
+        o->BtnAddFolder->click();
+        QTRY_VERIFY(Filled(o));
+        QCOMPARE(o->Proxy()->rowCount(), 7);
+        QCOMPARE(o->LblFolders->text(), QString("3 folders: cellB, cellA, cellC"));
+        QCOMPARE(o->LblStatus->text(),
+                 QString("7 welds, 4 failing, 0 unreadable - No welds in: cellC"));
+
+        // Sorted by folder, cellA's welds come first.
+        ClickHeader(o, kColFolder);
+        QCOMPARE(Cell(o, 0, kColFolder), a);
+        QCOMPARE(Cell(o, 6, kColFolder), b);
+
+        // A double click on a weld of cellB opens it in the main window.
+        const int row = o->Proxy()->rowCount() - 1;  // cellB's 000002.csv
+        QCOMPARE(Cell(o, row, kColFile), QString("000002.csv"));
+        const QRect r = o->TblOverview->visualRect(o->Proxy()->index(row, kColFile));
+        QTest::mouseClick(o->TblOverview->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::mouseDClick(o->TblOverview->viewport(), Qt::LeftButton, {}, r.center());
+        QTRY_COMPARE(QString::fromStdString(m.CsvFolder()), b);
+        QTRY_COMPARE(m.CurrentWave().size(), 31u);
+        QCOMPARE(o->Proxy()->rowCount(), 7);  // the chosen folders stay
+
+        o->BtnClearFolders->click();
+        QTRY_VERIFY(Filled(o));
+        QCOMPARE(o->Proxy()->rowCount(), 0);
+        QCOMPARE(o->LblStatus->text(), QString("Add folders, or drop them here."));
+        // Back to the open folder, now cellB.
+        o->CmbBoxSource->setCurrentIndex(0);
+        QTRY_VERIFY(Filled(o));
+        QCOMPARE(column(kColCurrent), (QStringList{"250.0", "120.0"}));
+        QVERIFY(o->TblOverview->isColumnHidden(kColFolder));
         QVERIFY(ShownErrors().empty());
     }
 

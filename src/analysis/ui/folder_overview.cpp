@@ -1,17 +1,27 @@
 #include "analysis/ui/folder_overview.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHideEvent>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableView>
 #include <QThread>
+#include <QTreeView>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <filesystem>
@@ -32,6 +42,7 @@
 #include "common/ui/message_box2.h"
 #include "common/ui/qt_text.h"
 #include "common/weld_common.h"
+#include "settings/settings_file.h"
 #include "settings/ui/window_place.h"
 #include "wavefile/folder_scan.h"
 
@@ -67,6 +78,50 @@ std::shared_ptr<const LoadedReference> ReferenceOfSettings(const std::string& in
     return r;
 }
 
+// The folders a drop brings: dropped folders, and the folder of a dropped file.
+std::vector<std::string> DroppedFolders(const QMimeData* mime) {
+    std::vector<std::string> folders;
+    if (!mime || !mime->hasUrls()) return folders;
+    for (const QUrl& url : mime->urls()) {
+        if (!url.isLocalFile()) continue;
+        const QFileInfo info(url.toLocalFile());
+        if (info.isDir())
+            folders.push_back(ToNativePath(QDir::cleanPath(info.absoluteFilePath())));
+        else if (info.isFile())
+            folders.push_back(ToNativePath(QDir::cleanPath(info.absolutePath())));
+    }
+    return folders;
+}
+
+// A folder dialog in which several folders can be chosen at once: the
+// platform's own dialog picks one only.
+std::vector<std::string> ChooseFoldersWithDialog(QWidget* parent, const QString& caption) {
+    QFileDialog dialog(parent, caption);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    for (auto* view : dialog.findChildren<QListView*>())
+        view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    for (auto* view : dialog.findChildren<QTreeView*>())
+        view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    std::vector<std::string> folders;
+    if (dialog.exec() != QDialog::Accepted) return folders;
+    for (const QString& f : dialog.selectedFiles())
+        folders.push_back(ToNativePath(QDir::cleanPath(f)));
+    return folders;
+}
+
+// The last part of each path, joined: what the bar of chosen folders shows.
+QString FolderNames(const std::vector<std::string>& folders) {
+    QStringList names;
+    for (const std::string& f : folders) {
+        const QString path = FromNativePath(f);
+        const QString name = QFileInfo(path).fileName();
+        names << (name.isEmpty() ? path : name);
+    }
+    return names.join(QStringLiteral(", "));
+}
+
 // What the status line says when a read of the store has ended.
 QString StoredText(const WeldCommon& common, const HistoryOutcome& o, int have, int failing,
                    int unreadable, const QString& from, const QString& to) {
@@ -100,6 +155,11 @@ TFormFolderOverview::TFormFolderOverview(const WeldCommon& common, std::string s
       settingsPath_(std::move(settingsPath)) {
     setObjectName("FormFolderOverview");
     setFont(GothicFont(14));
+    setAcceptDrops(true);
+    folderChooser = [this](QWidget* parent) {
+        return ChooseFoldersWithDialog(
+            parent, QString::fromStdString(common_.LoadTextUtf8(kTextAddFolder)).remove("..."));
+    };
     model_ = new OverviewModel(this);
     proxy_ = new OverviewProxy(this);
     proxy_->setSourceModel(model_);
@@ -169,9 +229,33 @@ void TFormFolderOverview::BuildComponents() {
     stored->setStretchFactor(EdtFolderPattern, 1);
     storedBar->setVisible(false);
 
+    // Which folders: shown only with "Chosen folders".
+    auto* foldersBar = new QWidget(this);
+    foldersBar->setObjectName("PnlFolders");
+    auto* folders = new QHBoxLayout(foldersBar);
+    folders->setContentsMargins(0, 0, 0, 0);
+    LblFolders = new QLabel(foldersBar);
+    LblFolders->setObjectName("LblFolders");
+    LblFolders->setTextFormat(Qt::PlainText);
+    LblFolders->setMinimumWidth(100);
+    LblFolders->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    BtnAddFolder = new QPushButton(foldersBar);
+    BtnAddFolder->setObjectName("BtnAddFolder");
+    BtnClearFolders = new QPushButton(foldersBar);
+    BtnClearFolders->setObjectName("BtnClearFolders");
+    folders->addWidget(LblFolders, 1);
+    folders->addWidget(BtnAddFolder);
+    folders->addWidget(BtnClearFolders);
+    foldersBar->setVisible(false);
+
     TblOverview = new QTableView(this);
     TblOverview->setObjectName("TblOverview");
     TblOverview->setModel(proxy_);
+    // Beside the file's name where they are shown; the model keeps them last.
+    TblOverview->horizontalHeader()->moveSection(kColFolder, kColFile + 1);
+    TblOverview->horizontalHeader()->moveSection(kColDate, kColFile + 2);
+    TblOverview->setColumnHidden(kColFolder, true);
+    TblOverview->setColumnHidden(kColDate, true);
     TblOverview->setFont(GothicFont(15));
     TblOverview->setSortingEnabled(true);
     TblOverview->sortByColumn(kColNumber, Qt::AscendingOrder);
@@ -224,6 +308,7 @@ void TFormFolderOverview::BuildComponents() {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(storedBar);
+    layout->addWidget(foldersBar);
     layout->addWidget(split, 1);
     layout->addLayout(bottom);
     resize(1180, 820);
@@ -244,9 +329,20 @@ void TFormFolderOverview::BuildComponents() {
             if (ShowingStored()) StartStoredRead();
         });
     });
+    connect(BtnAddFolder, &QPushButton::clicked, this, [this] {
+        Guarded([this] {
+            if (folderChooser) AddFolders(folderChooser(this));
+        });
+    });
+    connect(BtnClearFolders, &QPushButton::clicked, this, [this] {
+        Guarded([this] {
+            chosen_.clear();
+            SourceChanged();
+        });
+    });
     connect(TblOverview, &QAbstractItemView::activated, this, [this](const QModelIndex& i) {
-        // A stored weld may be of another folder than the one open.
-        if (ShowingStored()) {
+        // A stored or chosen weld may be of another folder than the one open.
+        if (ShownSource() != Source::OpenFolder) {
             const OverviewRow& r = model_->Rows()[proxy_->mapToSource(i).row()];
             emit StoredWeldChosen(r.folder, r.name);
             return;
@@ -270,14 +366,17 @@ void TFormFolderOverview::SetCaptions() {
     findChild<QLabel*>("LblToDay")->setText(text(kTextToDay));
     findChild<QLabel*>("LblFolderPattern")->setText(text(kTextFolderPattern));
     BtnShowStored->setText(text(kTextShowStored));
+    BtnAddFolder->setText(text(kTextAddFolder));
+    BtnClearFolders->setText(text(kTextClearFolders));
     // New captions, not a new choice.
-    for (auto [box, first] : {std::pair{CmbBoxSource, kTextSourceFolder},
-                              std::pair{CmbBoxTrendAxis, kTextOverNumber}}) {
+    for (auto [box, items] :
+         {std::pair{CmbBoxSource,
+                    std::vector{kTextSourceFolder, kTextSourceStored, kTextSourceChosen}},
+          std::pair{CmbBoxTrendAxis, std::vector{kTextOverNumber, kTextOverDate}}}) {
         const QSignalBlocker quiet(box);
         const int at = std::max(box->currentIndex(), 0);
         box->clear();
-        box->addItem(text(first));
-        box->addItem(text(first + 1));
+        for (int id : items) box->addItem(text(id));
         box->setCurrentIndex(at);
     }
     CmbBoxTrend->clear();
@@ -296,11 +395,15 @@ void TFormFolderOverview::SetCaptions() {
                                cell.horizontalAdvance(QString::fromLatin1(kSamples[c])) + 14);
         TblOverview->setColumnWidth(c, w);
     }
+    TblOverview->setColumnWidth(kColFolder, cell.horizontalAdvance(QStringLiteral("0")) * 30);
+    TblOverview->setColumnWidth(kColDate,
+                                cell.horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 14);
+    UpdateFolders();
 }
 
 void TFormFolderOverview::SetFolder(OverviewJob job) {
-    // The stored welds stay; going back to the folder measures it anew.
-    if (ShowingStored()) {
+    // The stored or chosen welds stay; going back to the folder measures it anew.
+    if (ShownSource() != Source::OpenFolder) {
         job_ = std::move(job);
         return;
     }
@@ -321,7 +424,8 @@ void TFormFolderOverview::AddArrivals(std::vector<OverviewRow>&& rows) {
     std::vector<std::string> names;
     for (const OverviewRow& r : rows) names.push_back(r.name);
     job_.names.insert(job_.names.end(), names.begin(), names.end());
-    if (ShowingStored()) return;  // the folder's list is measured when it is shown again
+    // The folder's list is measured when it is shown again.
+    if (ShownSource() != Source::OpenFolder) return;
     FitFileColumn(names);
     // Before its first fill, or during one, the fill measures them with the rest.
     if (pending_) return;
@@ -339,21 +443,74 @@ void TFormFolderOverview::UpdateTitle() {
     if (ShowingStored())
         title +=
             QStringLiteral(" - ") + QString::fromStdString(common_.LoadTextUtf8(kTextStoredTitle));
+    else if (ShownSource() == Source::Chosen)
+        title += QStringLiteral(" - ") + FolderNames(chosen_);
     else if (!job_.folder.empty())
         title += QStringLiteral(" - ") + FromNativePath(job_.folder);
     setWindowTitle(title);
 }
 
-bool TFormFolderOverview::ShowingStored() const { return CmbBoxSource->currentIndex() == 1; }
+TFormFolderOverview::Source TFormFolderOverview::ShownSource() const {
+    switch (CmbBoxSource->currentIndex()) {
+        case 1:
+            return Source::Stored;
+        case 2:
+            return Source::Chosen;
+        default:
+            return Source::OpenFolder;
+    }
+}
+
+void TFormFolderOverview::AddFolders(const std::vector<std::string>& folders) {
+    if (folders.empty()) return;
+    for (const std::string& f : folders)
+        if (std::find(chosen_.begin(), chosen_.end(), f) == chosen_.end()) chosen_.push_back(f);
+    if (ShownSource() == Source::Chosen)
+        SourceChanged();
+    else
+        CmbBoxSource->setCurrentIndex(2);  // starts over through SourceChanged
+}
+
+void TFormFolderOverview::UpdateFolders() {
+    const QString names = FolderNames(chosen_);
+    LblFolders->setText(chosen_.empty()
+                            ? QString::fromStdString(common_.LoadTextUtf8(kTextChooseFolders))
+                            : QString::fromStdString(common_.LoadTextUtf8(kTextFoldersChosen))
+                                      .arg(static_cast<int>(chosen_.size())) +
+                                  QStringLiteral(": ") + names);
+    QStringList paths;
+    for (const std::string& f : chosen_) paths << FromNativePath(f);
+    LblFolders->setToolTip(paths.join('\n'));
+    BtnClearFolders->setEnabled(!chosen_.empty());
+}
+
+void TFormFolderOverview::dragEnterEvent(QDragEnterEvent* e) {
+    if (!DroppedFolders(e->mimeData()).empty()) e->acceptProposedAction();
+}
+
+void TFormFolderOverview::dropEvent(QDropEvent* e) {
+    std::vector<std::string> folders = DroppedFolders(e->mimeData());
+    if (folders.empty()) return;
+    e->acceptProposedAction();
+    Guarded([&] { AddFolders(folders); });
+}
 
 bool TFormFolderOverview::TrendOverDate() const { return CmbBoxTrendAxis->currentIndex() == 1; }
 
 void TFormFolderOverview::SourceChanged() {
-    findChild<QWidget*>("PnlStored")->setVisible(ShowingStored());
+    const Source source = ShownSource();
+    findChild<QWidget*>("PnlStored")->setVisible(source == Source::Stored);
+    findChild<QWidget*>("PnlFolders")->setVisible(source == Source::Chosen);
+    // Rows of many folders tell them apart by folder and date.
+    TblOverview->setColumnHidden(kColFolder, source == Source::OpenFolder);
+    TblOverview->setColumnHidden(kColDate, source == Source::OpenFolder);
     StopWorker();
     model_->Clear();
     state_ = State::Idle;
     stored_ = {};
+    unlisted_.clear();
+    chosenTotal_ = 0;
+    UpdateFolders();
     UpdateTitle();
     pending_ = true;
     if (isVisible()) StartFill();
@@ -401,18 +558,17 @@ void TFormFolderOverview::hideEvent(QHideEvent* e) {
 }
 
 void TFormFolderOverview::StartFill() {
-    if (ShowingStored()) {
+    if (ShownSource() == Source::Stored) {
         StartStoredRead();
+        return;
+    }
+    if (ShownSource() == Source::Chosen) {
+        StartChosenFill();
         return;
     }
     pending_ = false;
     StopWorker();
     model_->Clear();
-    // The settings file may have been edited since: --metrics would read it now.
-    const Limits limits = LoadLimits(settingsPath_);
-    const std::shared_ptr<const LoadedReference> reference = ReferenceOfSettings(settingsPath_);
-    model_->SetLimits(limits);
-    model_->SetReference(reference);
     ++generation_;
     if (job_.names.empty()) {
         state_ = State::Idle;
@@ -420,9 +576,37 @@ void TFormFolderOverview::StartFill() {
         UpdateStatus();
         return;
     }
+    StartMeasuring(job_, {});
+}
+
+void TFormFolderOverview::StartChosenFill() {
+    pending_ = false;
+    StopWorker();
+    model_->Clear();
+    ++generation_;
+    unlisted_.clear();
+    chosenTotal_ = 0;
+    if (chosen_.empty()) {
+        state_ = State::Idle;
+        UpdateTrend();
+        UpdateStatus();
+        return;
+    }
+    // As the open folder is measured, only with other files.
+    OverviewJob job = job_;
+    job.folder.clear();
+    job.names.clear();
+    StartMeasuring(std::move(job), chosen_);
+}
+
+void TFormFolderOverview::StartMeasuring(OverviewJob job, std::vector<std::string> folders) {
+    // The settings file may have been edited since: --metrics would read it now.
+    const Limits limits = LoadLimits(settingsPath_);
+    const std::shared_ptr<const LoadedReference> reference = ReferenceOfSettings(settingsPath_);
+    model_->SetLimits(limits);
+    model_->SetReference(reference);
     state_ = State::Filling;
     cancel_ = std::make_shared<std::atomic<bool>>(false);
-    OverviewJob job = job_;
     job.limits = limits;
     if (reference->reference) {
         job.reference = std::shared_ptr<const Reference>(reference, &*reference->reference);
@@ -438,9 +622,22 @@ void TFormFolderOverview::StartFill() {
     }
     const quint64 generation = generation_;
     const std::shared_ptr<std::atomic<bool>> cancel = cancel_;
-    worker_.reset(QThread::create([this, job = std::move(job), generation, cancel] {
+    worker_.reset(QThread::create([this, job = std::move(job), folders = std::move(folders),
+                                   generation, cancel]() mutable {
         // Nothing may escape a thread: a failure to hand a batch on ends the fill.
         try {
+            if (!folders.empty()) {
+                FolderFiles listed =
+                    ListFolders(folders, ParseFormatCheck(job.setting.Format.Check), *cancel);
+                job.names = std::move(listed.names);
+                job.folderOfName = std::move(listed.folderOfName);
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, generation, names = job.names, unlisted = std::move(listed.unlisted)] {
+                        OnListed(generation, names, unlisted);
+                    },
+                    Qt::QueuedConnection);
+            }
             MeasureFolder(job, *cancel, [this, generation](std::vector<OverviewRow>&& rows) {
                 auto batch = std::make_shared<std::vector<OverviewRow>>(std::move(rows));
                 QMetaObject::invokeMethod(
@@ -455,6 +652,15 @@ void TFormFolderOverview::StartFill() {
     worker_->setObjectName("OverviewFill");
     worker_->start();
     UpdateTrend();
+    UpdateStatus();
+}
+
+void TFormFolderOverview::OnListed(quint64 generation, const std::vector<std::string>& names,
+                                   const std::vector<std::string>& unlisted) {
+    if (generation != generation_) return;
+    chosenTotal_ = static_cast<int>(names.size());
+    unlisted_ = unlisted;
+    FitFileColumn(names);
     UpdateStatus();
 }
 
@@ -578,10 +784,12 @@ void TFormFolderOverview::UpdateTrend() {
 void TFormFolderOverview::UpdateStatus() {
     auto text = [this](int id) { return QString::fromStdString(common_.LoadTextUtf8(id)); };
     const bool stored = ShowingStored();
-    const int total = static_cast<int>(job_.names.size());
+    const bool chosen = ShownSource() == Source::Chosen;
+    const int total = chosen ? chosenTotal_ : static_cast<int>(job_.names.size());
     const int have = model_->rowCount();
     // How many stored welds there are is known only at the end.
-    PrgFill->setRange(0, stored ? 0 : std::max(total, 1));
+    // Nor the chosen folders' before they are listed.
+    PrgFill->setRange(0, stored || (chosen && total == 0) ? 0 : std::max(total, 1));
     PrgFill->setValue(have);
     PrgFill->setVisible(state_ == State::Filling);
     BtnCancelFill->setVisible(state_ == State::Filling);
@@ -599,7 +807,9 @@ void TFormFolderOverview::UpdateStatus() {
     else if (stored)
         s = StoredText(common_, stored_, have, failing, unreadable, EdtFromDay->text(),
                        EdtToDay->text());
-    else if (job_.folder.empty())
+    else if (chosen && chosen_.empty())
+        s = text(kTextChooseFolders);
+    else if (!chosen && job_.folder.empty())
         s = text(kTextNoFolder);
     else if (state_ == State::Filling)
         s = text(kTextMeasuring).arg(have).arg(total);
@@ -607,9 +817,11 @@ void TFormFolderOverview::UpdateStatus() {
         s = text(kTextCancelled).arg(have).arg(total);
     else
         s = text(kTextFilled).arg(have).arg(failing).arg(unreadable);
+    if (chosen && !unlisted_.empty())
+        s += QStringLiteral(" - ") + text(kTextFoldersUnlisted).arg(FolderNames(unlisted_));
     // Which reference the column and the results are judged against.
     const LoadedReference& ref = model_->CurrentReference();
-    if ((stored || !job_.folder.empty()) && ref.Set()) {
+    if ((stored || chosen || !job_.folder.empty()) && ref.Set()) {
         const int id = ref.reference ? kTextReferenceInUse : kTextReferenceUnread;
         s += QStringLiteral(" - ") + text(id).arg(FromNativePath(FileNameOf(ref.file)));
     }
@@ -656,7 +868,9 @@ void TFormFolderOverview::BtnExportClick() {
     auto text = [this](int id) { return QString::fromStdString(common_.LoadTextUtf8(id)); };
     if (model_->rowCount() == 0) return;
     const SaveAsk ask{text(kTextExportCsv).remove("..."), text(kTextCsvFilter),
-                      SuggestedCsvPath(job_.folder, ShowingStored() ? "stored" : "overview"),
+                      SuggestedCsvPath(job_.folder, ShowingStored()                   ? "stored"
+                                                    : ShownSource() == Source::Chosen ? "folders"
+                                                                                      : "overview"),
                       text(kTextOverviewTitle), text(kTextExportFailed)};
     SaveToChosenFile(this, saveChooser, ask, [this](const std::string& path) {
         // The rows in the order the table shows them.

@@ -7,7 +7,8 @@
 // usable. A double click on a row shows that weld in the main window.
 // "All stored welds" shows the store's welds of a range of days and of
 // matching folders instead, read the same way; the trend then also runs
-// over the welds' dates.
+// over the welds' dates. "Chosen folders" measures the welds of several
+// folders, added one by one, several at once, or dropped on the window.
 #include <QElapsedTimer>
 #include <QStringList>
 #include <QWidget>
@@ -24,6 +25,8 @@
 #include "settings/view_settings.h"
 
 class QComboBox;
+class QDragEnterEvent;
+class QDropEvent;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -56,8 +59,14 @@ class TFormFolderOverview : public QWidget {
     void AddArrivals(std::vector<OverviewRow>&& rows);
     // The rows are still coming.
     bool Filling() const { return state_ == State::Filling; }
+    // Whose rows are shown.
+    enum class Source { OpenFolder, Stored, Chosen };
+    Source ShownSource() const;
     // The store's rows are shown, not the open folder's.
-    bool ShowingStored() const;
+    bool ShowingStored() const { return ShownSource() == Source::Stored; }
+    // Adds folders to the chosen ones (each once) and shows them.
+    void AddFolders(const std::vector<std::string>& folders);
+    const std::vector<std::string>& ChosenFolders() const { return chosen_; }
     // The trend runs over the welds' dates.
     bool TrendOverDate() const;
     // The measuring thread has not ended yet (it may run on briefly after
@@ -81,6 +90,8 @@ class TFormFolderOverview : public QWidget {
     std::function<FileMetrics(const std::string& path, LineList& lines)> measureOverride;
     // Reads the stored rows; none: "All stored welds" finds nothing stored.
     HistoryReader historyReader;
+    // Asks for folders to add (native paths); none chosen: empty.
+    std::function<std::vector<std::string>(QWidget* parent)> folderChooser;
 
     // Components.
     QComboBox* CmbBoxSource;  // the open folder, or all stored welds
@@ -88,6 +99,9 @@ class TFormFolderOverview : public QWidget {
     QLineEdit* EdtToDay;
     QLineEdit* EdtFolderPattern;
     QPushButton* BtnShowStored;
+    QLabel* LblFolders;  // the chosen folders
+    QPushButton* BtnAddFolder;
+    QPushButton* BtnClearFolders;
     QComboBox* CmbBoxTrendAxis;  // over the weld number or the date
     QPushButton* BtnLimits;
     QPushButton* BtnExport;
@@ -108,7 +122,8 @@ class TFormFolderOverview : public QWidget {
   signals:
     // A row was double-clicked (or Enter pressed on it).
     void WeldChosen(int number);
-    // The same on a stored weld: its folder and file name, native bytes.
+    // The same on a stored weld or one of the chosen folders: its folder
+    // and file name, native bytes.
     void StoredWeldChosen(const std::string& folder, const std::string& name);
     // The last row of a fill has arrived (not after Cancel).
     void FillFinished();
@@ -120,6 +135,8 @@ class TFormFolderOverview : public QWidget {
     void showEvent(QShowEvent* e) override;
     // A closed overview stops measuring; shown again, it starts over.
     void hideEvent(QHideEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
   private:
     enum class State { Idle, Filling, Done, Cancelled };
@@ -128,6 +145,13 @@ class TFormFolderOverview : public QWidget {
     void SetCaptions();
     void StartFill();
     void StartStoredRead();
+    void StartChosenFill();
+    // Starts the worker that measures `job`, listing `folders` first when
+    // there are any.
+    void StartMeasuring(OverviewJob job, std::vector<std::string> folders);
+    void OnListed(quint64 generation, const std::vector<std::string>& names,
+                  const std::vector<std::string>& unlisted);
+    void UpdateFolders();
     void SourceChanged();
     void StopWorker();
     void OnRows(quint64 generation, std::vector<OverviewRow>&& rows);
@@ -154,8 +178,11 @@ class TFormFolderOverview : public QWidget {
     std::unique_ptr<QThread> worker_;
     std::shared_ptr<std::atomic<bool>> cancel_;
     quint64 generation_ = 0;
-    HistoryOutcome stored_;     // how the last read of the store ended
-    QElapsedTimer trendClock_;  // since the trend was last drawn
+    HistoryOutcome stored_;              // how the last read of the store ended
+    std::vector<std::string> chosen_;    // the chosen folders, in their order
+    std::vector<std::string> unlisted_;  // of those, the ones without welds
+    int chosenTotal_ = 0;                // their welds, once listed
+    QElapsedTimer trendClock_;           // since the trend was last drawn
 };
 
 }  // namespace vx

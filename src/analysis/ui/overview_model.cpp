@@ -28,7 +28,7 @@ bool Marked(const OverviewRow& r, int column) { return r.file.metrics && CellFai
 
 OverviewModel::OverviewModel(QObject* parent)
     : QAbstractTableModel(parent), reference_(std::make_shared<LoadedReference>()) {
-    for (int c = 0; c < kOverviewColumns; ++c) headers_ << QString();
+    for (int c = 0; c < kOverviewViewColumns; ++c) headers_ << QString();
     for (int r = 0; r < 5; ++r) results_ << QString();
     for (int k = 0; k < kLimitCount; ++k) limitNames_ << QString::fromLatin1(kLimitKeys[k].figure);
     limitTip_ = QStringLiteral("%1");
@@ -37,7 +37,7 @@ OverviewModel::OverviewModel(QObject* parent)
 }
 
 void OverviewModel::SetCaptions(const WeldCommon& common) {
-    for (int c = 0; c < kOverviewColumns; ++c) headers_[c] = Text(common, ColumnCaptionId(c));
+    for (int c = 0; c < kOverviewViewColumns; ++c) headers_[c] = Text(common, ColumnCaptionId(c));
     results_[static_cast<int>(RowResult::NoLimits)] = QString();
     results_[static_cast<int>(RowResult::Pass)] = Text(common, kTextPass);
     results_[static_cast<int>(RowResult::Fail)] = Text(common, kTextFail);
@@ -47,8 +47,9 @@ void OverviewModel::SetCaptions(const WeldCommon& common) {
     limitTip_ = Text(common, kTextLimitTip);
     noValueTip_ = Text(common, kTextNoValueTip);
     dateCaption_ = Text(common, kTextDate);
-    emit headerDataChanged(Qt::Horizontal, 0, kOverviewColumns - 1);
-    if (!rows_.empty()) emit dataChanged(index(0, 0), index(rowCount() - 1, kOverviewColumns - 1));
+    emit headerDataChanged(Qt::Horizontal, 0, kOverviewViewColumns - 1);
+    if (!rows_.empty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, kOverviewViewColumns - 1));
 }
 
 void OverviewModel::Clear() {
@@ -70,7 +71,8 @@ void OverviewModel::Append(std::vector<OverviewRow>&& rows) {
 void OverviewModel::SetLimits(const Limits& limits) {
     limits_ = limits;
     JudgeRows(rows_, limits_, Judging());
-    if (!rows_.empty()) emit dataChanged(index(0, 0), index(rowCount() - 1, kOverviewColumns - 1));
+    if (!rows_.empty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, kOverviewViewColumns - 1));
 }
 
 void OverviewModel::SetReference(std::shared_ptr<const LoadedReference> ref) {
@@ -93,7 +95,7 @@ int OverviewModel::rowCount(const QModelIndex& parent) const {
 }
 
 int OverviewModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : kOverviewColumns;
+    return parent.isValid() ? 0 : kOverviewViewColumns;
 }
 
 QString OverviewModel::ResultText(const OverviewRow& r) const {
@@ -134,11 +136,15 @@ QVariant OverviewModel::data(const QModelIndex& index, int role) const {
             if (c == kColNumber) return r.number;
             if (c == kColFile) return FromNativePath(r.name);
             if (c == kColResult) return ResultText(r);
+            if (c == kColFolder) return FromNativePath(r.folder);
+            if (c == kColDate)
+                return r.dateNs ? QString::fromStdString(LocalDateText(*r.dateNs)) : QString();
             return QString::fromStdString(FigureText(r, c));
         case Qt::ToolTipRole:
             return ToolTip(r, c);
         case Qt::TextAlignmentRole:
-            if (c == kColFile) return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+            if (c == kColFile || c == kColFolder || c == kColDate)
+                return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
             if (c == kColResult) return QVariant(Qt::AlignCenter);
             return QVariant(Qt::AlignRight | Qt::AlignVCenter);
         case Qt::BackgroundRole:
@@ -161,7 +167,7 @@ QVariant OverviewModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant OverviewModel::headerData(int section, Qt::Orientation o, int role) const {
-    if (o != Qt::Horizontal || section < 0 || section >= kOverviewColumns) return {};
+    if (o != Qt::Horizontal || section < 0 || section >= kOverviewViewColumns) return {};
     if (role == Qt::DisplayRole) return headers_[section];
     if (role == Qt::TextAlignmentRole) return QVariant(Qt::AlignCenter);
     return {};
