@@ -35,6 +35,14 @@ void ForEachInOrder(size_t count, const Work& work, const Take& take, const Idle
     std::condition_variable readyCv, spaceCv;
     size_t next = 0, taken = 0;
     bool stop = false;
+    // Whether the taker sleeps for result `taken`, and how many workers
+    // sleep for room in the window: nobody is woken who is not asleep.
+    bool takerWaits = false;
+    size_t spaceWaiters = 0;
+    // A sleeping taker is woken once this many results are ready in a row
+    // (or every claimed one is): for files read from the store in
+    // microseconds, waking it for each result cost a fifth of the run.
+    const size_t wakeRun = std::max<size_t>(1, window / 2);
 
     const auto worker = [&] {
         Scratch scratch;
@@ -42,16 +50,25 @@ void ForEachInOrder(size_t count, const Work& work, const Take& take, const Idle
             size_t i;
             {
                 std::unique_lock lock(mu);
+                ++spaceWaiters;
                 spaceCv.wait(lock, [&] { return stop || next >= count || next < taken + window; });
+                --spaceWaiters;
                 if (stop || next >= count) return;
                 i = next++;
             }
             R r = work(i, scratch);
+            bool wake = false;
             {
                 std::lock_guard lock(mu);
                 slots[i % window] = std::move(r);
+                if (takerWaits && slots[taken % window]) {
+                    size_t run = 0;
+                    while (run < wakeRun && taken + run < next && slots[(taken + run) % window])
+                        ++run;
+                    wake = run >= wakeRun || taken + run >= next;
+                }
             }
-            readyCv.notify_one();
+            if (wake) readyCv.notify_one();
         }
     };
 
@@ -83,22 +100,35 @@ void ForEachInOrder(size_t count, const Work& work, const Take& take, const Idle
         }
         return;
     }
-    for (size_t w = 0; w < count; ++w) {
-        std::optional<R> r;
+    // Takes every result that is ready in a row at once, outside the lock.
+    std::vector<R> got;
+    got.reserve(window);
+    for (size_t w = 0; w < count;) {
+        bool wakeWorkers = false;
         {
             std::unique_lock lock(mu);
-            std::optional<R>& slot = slots[w % window];
-            while (!readyCv.wait_for(lock, pause, [&] { return slot.has_value(); })) {
+            const auto ready = [&] { return slots[w % window].has_value(); };
+            takerWaits = true;
+            while (!readyCv.wait_for(lock, pause, ready)) {
+                takerWaits = false;
                 lock.unlock();
                 idle();
                 lock.lock();
+                takerWaits = true;
             }
-            r = std::move(slot);
-            slot.reset();
-            ++taken;
+            takerWaits = false;
+            while (w < count && slots[w % window]) {
+                got.push_back(std::move(*slots[w % window]));
+                slots[w % window].reset();
+                ++w;
+            }
+            taken = w;
+            wakeWorkers = spaceWaiters > 0;
         }
-        spaceCv.notify_all();
-        if (!take(*r)) return;
+        if (wakeWorkers) spaceCv.notify_all();
+        for (R& r : got)
+            if (!take(r)) return;
+        got.clear();
     }
 }
 
