@@ -33,6 +33,7 @@ SessionChange& SessionChange::operator|=(const SessionChange& o) {
     viewChanged |= o.viewChanged;
     cursorsChanged |= o.cursorsChanged;
     figuresChanged |= o.figuresChanged;
+    judgedChanged |= o.judgedChanged;
     overlaysChanged |= o.overlaysChanged;
     overlayOff |= o.overlayOff;
     noticeChanged |= o.noticeChanged;
@@ -73,7 +74,7 @@ SessionChange ViewerSession::Reset(const WeldWaveSetting& setting, const Analysi
     view_.GoHome();
     SessionChange c = SetupAxes();
     c.listChanged = c.selectionChanged = c.waveChanged = c.cursorsChanged = c.figuresChanged =
-        c.overlaysChanged = c.noticeChanged = true;
+        c.judgedChanged = c.overlaysChanged = c.noticeChanged = true;
     return c;
 }
 
@@ -202,7 +203,7 @@ SessionChange ViewerSession::LoadSelected() {
 
 SessionChange ViewerSession::TakeWave(LoadedWave wave) {
     SessionChange c;
-    c.waveChanged = c.axesChanged = c.viewChanged = c.figuresChanged = true;
+    c.waveChanged = c.axesChanged = c.viewChanged = c.figuresChanged = c.judgedChanged = true;
     c.noticeChanged = notice_.has_value();
     notice_.reset();
     wave_ = std::move(wave);
@@ -238,7 +239,7 @@ SessionChange ViewerSession::SetReference(std::shared_ptr<const Reference> ref) 
     reference_ = std::move(ref);
     JudgeDrawn();
     SessionChange c;
-    c.figuresChanged = true;
+    c.figuresChanged = c.judgedChanged = true;
     return c;
 }
 
@@ -362,7 +363,9 @@ SessionChange ViewerSession::SetAnalysis(const AnalysisParams& params) {
     else
         metrics_.reset();
     JudgeDrawn();
-    return UpdateRange();
+    SessionChange c = UpdateRange();
+    c.judgedChanged = true;
+    return c;
 }
 
 }  // namespace vx

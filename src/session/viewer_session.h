@@ -33,6 +33,7 @@ struct SessionChange {
     bool viewChanged = false;       // the time range on screen
     bool cursorsChanged = false;    // cursor A or B
     bool figuresChanged = false;    // whole-weld or range figures
+    bool judgedChanged = false;     // the reference, or the drawn weld's judgement
     bool overlaysChanged = false;   // overlay list or overlay waves
     bool overlayOff = false;        // a new folder switched the overlay off
     bool noticeChanged = false;     // whether the selected file is the drawn one

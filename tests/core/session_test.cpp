@@ -4,8 +4,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 
+#include "analysis/reference.h"
 #include "app/viewer_keys.h"
 #include "common/text_table.h"
 #include "session/viewer_session.h"
@@ -345,6 +347,39 @@ TEST(ViewerSession, AnalysisChangesRecomputeBothFigures) {
               ComputeMetrics(v.s.Wave().samples, v.s.Wave().layout, AnalysisParams{},
                              TimeRange{1000, 6000})
                   .arc->timeMs);
+}
+
+TEST(ViewerSession, TheJudgementChangesWithTheReferenceTheWeldAndTheAnalysisNotTheCursors) {
+    Viewer v;
+    v.Open();
+    const WeldCurves drawn{"1", &v.s.Wave().samples, v.s.Wave().layout, &*v.s.Metrics()};
+    auto ref = std::make_shared<const Reference>(Teach({drawn}, kDefaultTolerances));
+    EXPECT_FALSE(v.s.Judged().judgement);
+
+    const SessionChange set = v.s.SetReference(ref);
+    EXPECT_TRUE(set.judgedChanged);
+    ASSERT_TRUE(v.s.Judged().judgement);
+    EXPECT_EQ(v.s.Judged().judgement->quantity[kCurrent]->outsidePct, 0);
+    // A cursor's range leaves the whole weld's judgement and band alone.
+    SessionChange cursor = v.s.SetCursor(Cursor::A, 2000);
+    cursor |= v.s.SetCursor(Cursor::B, 4000);
+    EXPECT_TRUE(cursor.figuresChanged);
+    EXPECT_FALSE(cursor.judgedChanged);
+
+    // Weld 2 is the same weld a second later: aligned on its arc start, it
+    // lies in the band as well.
+    const SessionChange step = v.s.Select(2);
+    EXPECT_TRUE(step.judgedChanged);
+    ASSERT_TRUE(v.s.Judged().judgement);
+    EXPECT_EQ(v.s.Judged().judgement->quantity[kCurrent]->outsidePct, 0);
+    AnalysisParams p;
+    p.arcThreshold = 140;  // the arc now starts 3.9 s later: the currents differ
+    EXPECT_TRUE(v.s.SetAnalysis(p).judgedChanged);
+    ASSERT_TRUE(v.s.Judged().judgement);
+    EXPECT_GT(v.s.Judged().judgement->quantity[kCurrent]->outsidePct, 0);
+    EXPECT_TRUE(v.s.SetReference(nullptr).judgedChanged);
+    EXPECT_FALSE(v.s.Judged().judgement);
+    EXPECT_TRUE(v.s.Judged().bands.empty());
 }
 
 TEST(ViewerSession, OverlaysAreReadIntoTheirSlotsAndSwitchedOffByAFolder) {

@@ -87,7 +87,8 @@ void TFormWeldMain::Show(const SessionChange& c) {
     if (c.waveChanged) ShowWave();
     if (c.cursorsChanged) ShowCursors();
     if (c.figuresChanged || c.noticeChanged) ShowFigures();
-    if (c.figuresChanged || c.waveChanged) ShowReference();
+    // Not for a cursor's range: the band is the whole weld's.
+    if (c.judgedChanged) ShowReference();
     if (c.overlayOff) ShowOverlayState();
     for (int id : c.messages) ShowMessage(kTextWaveWindowTitle, id);
 }
