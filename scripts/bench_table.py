@@ -13,6 +13,7 @@ import sys
 runs = {}
 processes = {}
 golden = None
+soaks = []
 load = []
 pandas_missing = False
 for path in sys.argv[1:]:
@@ -28,6 +29,8 @@ for path in sys.argv[1:]:
         pandas_missing = data.get("pandas_missing", False)
     if "golden" in data:
         golden = data["golden"]
+    if "soak" in data:
+        soaks.append(data["soak"])
     load += data.get("load_at", [])
 
 
@@ -171,6 +174,18 @@ b = find(r"BM_OverviewFill10000Welds")
 if b:
     row("folder overview of 10,000 welds of 6,000 lines", f"{ms(b) / 1000:.2f} s", "<= 5 s",
         ms(b) <= 5000)
+
+for soak in sorted(soaks, key=lambda s: s["prefill"]):
+    where = f"{soak['prefill']:,} welds there" if soak["prefill"] else "an empty folder"
+    once = soak["recorded"] - soak["twice"]
+    row(f"--watch, {soak['rate']:g} welds/s for {soak['seconds']:g} s into {where}: each once",
+        f"{once:,} of {soak['written']:,}", "all", once == soak["written"] and not soak["never"])
+    grown = soak["rss_mb_last"] - soak["rss_mb_first"]
+    row("  its resident memory, first and last reading",
+        f"{soak['rss_mb_first']:.1f} -> {soak['rss_mb_last']:.1f} MB", "flat (+ <= 2 MB)",
+        grown <= 2)
+    note("  its CPU share, first and last 10 s",
+         f"{soak['cpu_share_first'] * 100:.0f} % -> {soak['cpu_share_last'] * 100:.0f} %")
 
 if golden is not None:
     same = [name for name, ok in golden.items() if ok]

@@ -13,22 +13,41 @@
 
 namespace vx {
 
+namespace {
+
+// Adds `name` of the folder `prefix` ends in to `out` when a listing has it.
+void AddListed(const std::string& prefix, const std::string& name, FolderListing& out) {
+    if (!HasCsvExtension(name)) return;
+    struct stat st {};
+    // A symlink counts as the file it names; one that names nothing is left out.
+    if (::stat((prefix + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    out[name] =
+        ListingStamp{static_cast<uint64_t>(st.st_size),
+                     static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                     static_cast<uint64_t>(st.st_ino)};
+}
+
+std::string PrefixOf(const std::string& folder) {
+    return folder.empty() || folder.back() == '/' ? folder : folder + "/";
+}
+
+}  // namespace
+
 std::optional<FolderListing> ListFolder(const std::string& folder) {
     std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
     if (!dir) return std::nullopt;
     FolderListing out;
-    const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
-    while (const dirent* e = ::readdir(dir.get())) {
-        const std::string name = e->d_name;
-        if (!HasCsvExtension(name)) continue;
-        struct stat st {};
-        // A symlink counts as the file it names; one that names nothing is left out.
-        if (::stat((prefix + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        out[name] =
-            ListingStamp{static_cast<uint64_t>(st.st_size),
-                         static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-                         static_cast<uint64_t>(st.st_ino)};
-    }
+    const std::string prefix = PrefixOf(folder);
+    while (const dirent* e = ::readdir(dir.get())) AddListed(prefix, e->d_name, out);
+    return out;
+}
+
+FolderListing ListSome(const std::string& folder, const std::set<std::string>& names) {
+    FolderListing out;
+    const std::string prefix = PrefixOf(folder);
+    for (const std::string& name : names)
+        // A name from an event is one entry of the folder, never a path.
+        if (!name.empty() && name.find('/') == std::string::npos) AddListed(prefix, name, out);
     return out;
 }
 
@@ -69,7 +88,7 @@ void SettleTracker::Baseline(const FolderListing& listing, Clock::time_point now
 void SettleTracker::Closed(const std::string& name) { closed_.insert(name); }
 
 std::vector<WatchEvent> SettleTracker::Update(const FolderListing& listing, Clock::time_point now) {
-    std::vector<WatchEvent> removed, completed;
+    std::vector<WatchEvent> removed;
     for (auto it = files_.begin(); it != files_.end();) {
         if (listing.count(it->first)) {
             ++it;
@@ -78,6 +97,19 @@ std::vector<WatchEvent> SettleTracker::Update(const FolderListing& listing, Cloc
         removed.push_back({WatchEvent::Kind::Removed, it->first, false});
         it = files_.erase(it);
     }
+    std::vector<WatchEvent> completed = Complete(listing, now);
+    removed.insert(removed.end(), completed.begin(), completed.end());
+    return removed;
+}
+
+std::vector<WatchEvent> SettleTracker::UpdateSome(const FolderListing& some,
+                                                  Clock::time_point now) {
+    return Complete(some, now);
+}
+
+std::vector<WatchEvent> SettleTracker::Complete(const FolderListing& listing,
+                                                Clock::time_point now) {
+    std::vector<WatchEvent> completed;
     for (const auto& [name, stamp] : listing) {
         auto [it, fresh] = files_.try_emplace(name, Entry{stamp, now, false, false});
         Entry& e = it->second;
@@ -94,8 +126,7 @@ std::vector<WatchEvent> SettleTracker::Update(const FolderListing& listing, Cloc
         }
     }
     closed_.clear();
-    removed.insert(removed.end(), completed.begin(), completed.end());
-    return removed;
+    return completed;
 }
 
 bool SettleTracker::Hold(const WatchEvent& done, Clock::time_point now) {
@@ -119,6 +150,13 @@ std::optional<SettleTracker::Clock::time_point> SettleTracker::NextDeadline() co
     for (const auto& [name, e] : files_)
         if (!e.complete && (!next || e.changed + settle_ < *next)) next = e.changed + settle_;
     return next;
+}
+
+std::set<std::string> SettleTracker::WaitingNames() const {
+    std::set<std::string> names;
+    for (const auto& [name, e] : files_)
+        if (!e.complete) names.insert(name);
+    return names;
 }
 
 size_t SettleTracker::Waiting() const {

@@ -30,6 +30,9 @@ using FolderListing = std::map<std::string, ListingStamp>;
 // The folder's listing; none when the folder cannot be read (or is gone),
 // with errno saying why.
 std::optional<FolderListing> ListFolder(const std::string& folder);
+// The part of the listing that `names` make up: a name that the listing
+// would leave out, or that is gone, is left out.
+FolderListing ListSome(const std::string& folder, const std::set<std::string>& names);
 
 struct WatchEvent {
     enum class Kind { Completed, Removed };
@@ -69,6 +72,10 @@ class SettleTracker {
     // A listing taken at `now`: the files that went away (in name order),
     // then those that have become complete (in name order).
     std::vector<WatchEvent> Update(const FolderListing& listing, Clock::time_point now);
+    // As Update, from a listing of some of the files only (those closed
+    // since, and those waiting): the files it lacks are not gone, and the
+    // complete files it lacks stay complete. The events of the files in it.
+    std::vector<WatchEvent> UpdateSome(const FolderListing& some, Clock::time_point now);
     // A file `done` has just reported complete by settling is not finished
     // after all (its last line has no line end yet): it waits one more settle
     // time, unless it is closed or changes first. Only once per state of the
@@ -82,6 +89,7 @@ class SettleTracker {
     std::optional<Clock::time_point> NextDeadline() const;
     // Files seen but not complete yet.
     size_t Waiting() const;
+    std::set<std::string> WaitingNames() const;
 
   private:
     struct Entry {
@@ -91,6 +99,8 @@ class SettleTracker {
         bool everComplete = false;
         bool held = false;  // this state of the file was held once
     };
+    // The files of `listing` that have become complete, in name order.
+    std::vector<WatchEvent> Complete(const FolderListing& listing, Clock::time_point now);
     std::chrono::milliseconds settle_;
     std::map<std::string, Entry> files_;
     std::set<std::string> closed_;  // closes reported since the last listing

@@ -127,17 +127,31 @@ class Watcher {
             if (fds[1].revents != 0) return Stopped();
             std::set<std::string> closed;
             if (fds[0].revents != 0 && !events.Drain(closed)) return Unreadable(ENOENT, true);
-            listing = ListFolder(o_.folder);
-            if (!listing) return Unreadable(errno, true);
-            for (const std::string& name : closed) tracker_.Closed(name);
-            lastList = Clock::now();
+            std::vector<WatchEvent> changes;
+            Clock::time_point at;
+            if (events.fd() < 0 || Clock::now() >= lastList + o_.pollEvery) {
+                listing = ListFolder(o_.folder);
+                if (!listing) return Unreadable(errno, true);
+                for (const std::string& name : closed) tracker_.Closed(name);
+                at = lastList = Clock::now();
+                changes = tracker_.Update(*listing, at);
+            } else {
+                // Between listings only the files closed since and those
+                // still settling are looked at: a folder that holds an
+                // hour's welds is not listed again for each new one.
+                std::set<std::string> some = tracker_.WaitingNames();
+                some.insert(closed.begin(), closed.end());
+                const FolderListing part = ListSome(o_.folder, some);
+                for (const std::string& name : closed) tracker_.Closed(name);
+                at = Clock::now();
+                changes = tracker_.UpdateSome(part, at);
+            }
             std::vector<std::string> done;
-            for (const WatchEvent& e : tracker_.Update(*listing, lastList)) {
+            for (const WatchEvent& e : changes) {
                 if (e.kind != WatchEvent::Kind::Completed) continue;
                 // Settled with its last line unfinished: a stalled writer
                 // gets one more settle time to end it.
-                if (!closed.count(e.name) && tracker_.HoldUnfinished(o_.folder, e, lastList))
-                    continue;
+                if (!closed.count(e.name) && tracker_.HoldUnfinished(o_.folder, e, at)) continue;
                 done.push_back(e.name);
             }
             std::sort(done.begin(), done.end(), FileNameLess);

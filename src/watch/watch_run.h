@@ -23,8 +23,9 @@ struct WatchOptions {
     // Readable: the run ends after the record in hand (the self-pipe of
     // StopSignals); -1 for none.
     int stopFd = -1;
-    // How often the folder is listed again without any event: a network
-    // share reports none.
+    // How often the folder is listed again, whatever the events: a network
+    // share reports none. In between, an event looks at its own file (and
+    // the files still settling) only.
     std::chrono::milliseconds pollEvery{2000};
 };
 

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 namespace vx {
 namespace {
@@ -111,6 +112,30 @@ TEST(SettleTracker, AHeldFileWaitsOneMoreSettleTime) {
     EXPECT_FALSE(t.Hold(Done("a.csv"), t0 + 1800ms));
 }
 
+TEST(SettleTracker, APartListingRemovesNothingAndCompletesItsOwnFiles) {
+    SettleTracker t(500ms);
+    const Clock::time_point t0{};
+    t.Baseline({{"old.csv", Stamp(10)}}, t0);
+    EXPECT_TRUE(t.Update({{"old.csv", Stamp(10)}, {"slow.csv", Stamp(3)}}, t0).empty());
+    EXPECT_EQ(t.WaitingNames(), (std::set<std::string>{"slow.csv"}));
+    // A close: the part holds that file (and the one settling), not old.csv,
+    // which stays and stays complete.
+    t.Closed("new.csv");
+    EXPECT_EQ(t.UpdateSome({{"new.csv", Stamp(5)}, {"slow.csv", Stamp(4, 2)}}, t0 + 100ms),
+              std::vector<WatchEvent>{Done("new.csv")});
+    EXPECT_EQ(t.UpdateSome({{"slow.csv", Stamp(4, 2)}}, t0 + 599ms), std::vector<WatchEvent>{});
+    EXPECT_EQ(t.UpdateSome({{"slow.csv", Stamp(4, 2)}}, t0 + 600ms),
+              std::vector<WatchEvent>{Done("slow.csv")});
+    EXPECT_TRUE(t.WaitingNames().empty());
+    // Rewritten and closed again: complete again.
+    t.Closed("old.csv");
+    EXPECT_EQ(t.UpdateSome({{"old.csv", Stamp(12, 3)}}, t0 + 700ms),
+              std::vector<WatchEvent>{Done("old.csv", true)});
+    // Only a whole listing tells what went away.
+    EXPECT_EQ(t.Update({{"old.csv", Stamp(12, 3)}}, t0 + 800ms),
+              (std::vector<WatchEvent>{Gone("new.csv"), Gone("slow.csv")}));
+}
+
 TEST(SettleTime, FromTheSettingsFileOrTheDefault) {
     const struct {
         const char* ini;  // null: no file
@@ -158,6 +183,11 @@ TEST(ListFolder, RegularCsvFilesWithTheirStamps) {
     EXPECT_EQ(names, (std::vector<std::string>{"000001.csv", "UPPER.CSV", "link.csv"}));
     EXPECT_EQ(l->at("000001.csv").size, 10u);
     EXPECT_EQ(l->at("link.csv"), l->at("000001.csv"));
+    // Some of the names: those the listing has, and nothing outside the folder.
+    const FolderListing some =
+        ListSome(d.string(), {"UPPER.CSV", "notes.txt", "sub.csv", "dangling.csv", "gone.csv",
+                              "../" + d.filename().string() + "/000001.csv", ""});
+    EXPECT_EQ(some, (FolderListing{{"UPPER.CSV", l->at("UPPER.CSV")}}));
     std::filesystem::remove_all(d);
     EXPECT_FALSE(ListFolder(d.string()));
 }

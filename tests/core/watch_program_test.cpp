@@ -383,6 +383,43 @@ TEST(WatchProgram, OneRecordPerCompletedWeldEachAsMetricsHasIt) {
     EXPECT_EQ(got, want);
 }
 
+// The soak of the benchmarks, short: a folder that already holds many welds
+// goes on receiving new ones, closed one after another while others are
+// still being written; each new one gets exactly one record, the old ones
+// none.
+TEST(WatchProgram, AFullFolderGoesOnReceivingWeldsEachMeasuredOnce) {
+    Cell cell;
+    constexpr int kOld = 2000, kNew = 120;
+    for (int k = 0; k < kOld; ++k) {
+        char name[32];
+        std::snprintf(name, sizeof name, "old%05d.csv", k);
+        cell.base.Write("cell3/" + std::string(name), kHeader + Sample(0, 100) + Sample(1, 100));
+    }
+    const timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 3600, 0}};
+    for (const auto& e : std::filesystem::directory_iterator(cell.log))
+        ::utimensat(AT_FDCWD, e.path().c_str(), times, 0);
+    Program p({"--watch", "--new-only", "--no-store", "--settings", cell.ini, "--settle", "300",
+               cell.log});
+    ASSERT_TRUE(p.Started());
+    p.ReadFor(300ms);  // listed and watching
+    std::vector<std::thread> writers;
+    for (int w = 0; w < 3; ++w)
+        writers.emplace_back([&cell, w] {
+            for (int k = w; k < kNew; k += 3)
+                WriteWeld(cell / ("new" + std::to_string(k) + ".csv"), 4, 120 + k, 1ms);
+        });
+    for (std::thread& t : writers) t.join();
+    ASSERT_TRUE(p.WaitForLines(kNew)) << p.Lines().size() << " records\n" << p.Err();
+    p.ReadFor(700ms);  // nothing more is to come
+    std::map<std::string, int> records;
+    for (const std::string& line : p.Lines()) ++records[PathOf(line)];
+    EXPECT_EQ(records.size(), size_t(kNew));
+    for (int k = 0; k < kNew; ++k)
+        EXPECT_EQ(records[cell / ("new" + std::to_string(k) + ".csv")], 1) << k;
+    p.Signal(SIGTERM);
+    EXPECT_EQ(p.Finish(), 0) << p.Err();
+}
+
 TEST(WatchProgram, AnUnfinishedLastLineIsNoSampleUntilItEnds) {
     Cell cell;
     constexpr int kSettleMs = 500;
