@@ -1,5 +1,7 @@
 // Speed of the window side: opening a million-line file (read, convert, fill
-// the chart, first replot offscreen) and a replot of 33 series of 100,000 points.
+// the chart, first replot offscreen), a replot of 33 series of 100,000
+// points, and a shift-long file of ten million lines: opened, and replotted
+// whole, zoomed in and panned.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <stdlib.h>
@@ -14,6 +16,7 @@
 #include <string>
 
 #include "app/ui/weld_main.h"
+#include "app/viewer_keys.h"
 #include "bench_data.h"
 #include "common/encoding.h"
 #include "common/ui/message_box2.h"
@@ -26,6 +29,7 @@ namespace fs = std::filesystem;
 
 struct Fixture {
     std::string folder;
+    std::string shift;  // a folder holding the ten-million-line file
     std::unique_ptr<vx::TFormMessageBox2> box;
     std::unique_ptr<vx::TFormWeldWaveSet> set;
     std::unique_ptr<vx::TFormWeldMain> main;
@@ -51,6 +55,7 @@ struct Fixture {
     ~Fixture() {
         main.reset();
         fs::remove_all(folder);
+        if (!shift.empty()) fs::remove_all(shift);
     }
 };
 
@@ -97,6 +102,62 @@ void BM_OpenMillionLineFileFresh(benchmark::State& state) {
     state.counters["peak_rss_MB"] = StatusMb("VmHWM:");
 }
 BENCHMARK(BM_OpenMillionLineFileFresh)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A shift's log (28 hours at 10 ms): opened as the first file, up to the
+// drawn frame, with what the viewer holds for it afterwards.
+constexpr int kShiftLines = 10000000;
+
+void OpenShift() {
+    if (g->shift.empty()) {
+        g->shift = vx::bench::MakeScratchFolder("chart-bench-shift");
+        vx::bench::WriteBytes(g->shift + "/000001.csv", vx::bench::SteadyArcWave(kShiftLines));
+    }
+    g->main->OpenDataLogFolder(g->shift, "000001.csv");
+    g->main->ChtWave()->ReplotNow();
+}
+
+void BM_OpenTenMillionLineFileFresh(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        g->main->OpenDataLogFolder(g->folder, "zz_small.csv");
+        g->main->ChtWave()->ReplotNow();
+        ::malloc_trim(0);
+        state.ResumeTiming();
+        OpenShift();
+    }
+    state.SetItemsProcessed(state.iterations() * kShiftLines);
+    state.counters["rss_MB"] = StatusMb("VmRSS:");
+    state.counters["peak_rss_MB"] = StatusMb("VmHWM:");
+}
+BENCHMARK(BM_OpenTenMillionLineFileFresh)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+// One frame of the shift-long file: the whole shift on screen, ten minutes
+// of it, and the ten minutes panned by a tenth at each frame.
+void ReplotShift(benchmark::State& state, double spanMs, bool pan) {
+    if (g->main->CsvFolder() != g->shift) OpenShift();
+    double lo = 3600000;
+    if (spanMs > 0)
+        g->main->ShowTimeRange(lo, lo + spanMs);
+    else
+        g->main->RunCommand(vx::ViewerCommand::Fit);
+    g->main->ChtWave()->ReplotNow();
+    for (auto _ : state) {
+        if (pan) {
+            lo += spanMs / 10;
+            g->main->ShowTimeRange(lo, lo + spanMs);
+        }
+        g->main->ChtWave()->ReplotNow();
+    }
+}
+void BM_ReplotShiftWhole(benchmark::State& state) { ReplotShift(state, 0, false); }
+void BM_ReplotShiftTenMinutes(benchmark::State& state) { ReplotShift(state, 600000, false); }
+void BM_PanShiftTenMinutes(benchmark::State& state) { ReplotShift(state, 600000, true); }
+BENCHMARK(BM_ReplotShiftWhole)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReplotShiftTenMinutes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PanShiftTenMinutes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Replot33SeriesOf100k(benchmark::State& state) {
     vx::WaveChart chart;

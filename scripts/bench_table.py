@@ -90,6 +90,19 @@ b = find(r"BM_OpenMillionLineFileFresh")
 if b and "rss_MB" in b:
     row("resident memory with the file shown", f"{b['rss_MB']:.0f} MB", "<= 120 MB",
         b["rss_MB"] <= 120)
+b = find(r"BM_OpenTenMillionLineFileFresh")
+if b:
+    row("opening the 10,000,000-line file to the drawn frame, first",
+        f"{ms(b):.0f} ms (cpu {ms(b, 'cpu_time'):.0f})", "<= 600 ms", ms(b) <= 600)
+    if "rss_MB" in b:
+        row("  resident memory with it shown", f"{b['rss_MB']:.0f} MB", "<= 500 MB",
+            b["rss_MB"] <= 500)
+for pattern, label in [(r"BM_ReplotShiftWhole", "  a frame of it: the whole shift"),
+                       (r"BM_ReplotShiftTenMinutes", "  ten minutes of it"),
+                       (r"BM_PanShiftTenMinutes", "  the ten minutes panned by a tenth")]:
+    b = find(pattern)
+    if b:
+        row(label, f"{ms(b):.1f} ms", "<= 16 ms", ms(b) <= 16)
 
 p = processes.get("metrics_batch")
 if p:
