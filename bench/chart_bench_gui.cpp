@@ -103,6 +103,20 @@ void BM_OpenMillionLineFileFresh(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenMillionLineFileFresh)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The window grown to 1600 x 1000 with the million-line weld drawn: one replot.
+void BM_ReplotAt1600x1000(benchmark::State& state) {
+    g->main->OpenDataLogFolder(g->folder, "000001.csv");
+    const QSize designed = g->main->size();
+    g->main->resize(1600, 1000);
+    QApplication::processEvents();
+    g->main->ChtWave()->ReplotNow();
+    for (auto _ : state) g->main->ChtWave()->ReplotNow();
+    state.counters["chart_px"] = g->main->ChtWave()->width() * g->main->ChtWave()->height();
+    g->main->resize(designed);
+    QApplication::processEvents();
+}
+BENCHMARK(BM_ReplotAt1600x1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // A shift's log (28 hours at 10 ms): opened as the first file, up to the
 // drawn frame, with what the viewer holds for it afterwards.
 constexpr int kShiftLines = 10000000;

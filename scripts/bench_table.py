@@ -90,6 +90,10 @@ b = find(r"BM_OpenMillionLineFileFresh")
 if b and "rss_MB" in b:
     row("resident memory with the file shown", f"{b['rss_MB']:.0f} MB", "<= 120 MB",
         b["rss_MB"] <= 120)
+b = find(r"BM_ReplotAt1600x1000")
+if b:
+    row("replot of the million-line weld, window at 1600 x 1000", f"{ms(b):.1f} ms",
+        "<= 16 ms", ms(b) <= 16)
 b = find(r"BM_OpenTenMillionLineFileFresh")
 if b:
     row("opening the 10,000,000-line file to the drawn frame, first",
