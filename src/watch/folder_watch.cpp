@@ -102,9 +102,17 @@ std::vector<WatchEvent> SettleTracker::Update(const FolderListing& listing, Cloc
     return removed;
 }
 
-std::vector<WatchEvent> SettleTracker::UpdateSome(const FolderListing& some,
+std::vector<WatchEvent> SettleTracker::UpdateSome(const std::set<std::string>& lookedAt,
+                                                  const FolderListing& some,
                                                   Clock::time_point now) {
-    return Complete(some, now);
+    std::vector<WatchEvent> removed;
+    for (const std::string& name : lookedAt) {
+        if (some.count(name)) continue;
+        if (files_.erase(name)) removed.push_back({WatchEvent::Kind::Removed, name, false});
+    }
+    std::vector<WatchEvent> completed = Complete(some, now);
+    removed.insert(removed.end(), completed.begin(), completed.end());
+    return removed;
 }
 
 std::vector<WatchEvent> SettleTracker::Complete(const FolderListing& listing,

@@ -72,10 +72,11 @@ class SettleTracker {
     // A listing taken at `now`: the files that went away (in name order),
     // then those that have become complete (in name order).
     std::vector<WatchEvent> Update(const FolderListing& listing, Clock::time_point now);
-    // As Update, from a listing of some of the files only (those closed
-    // since, and those waiting): the files it lacks are not gone, and the
-    // complete files it lacks stay complete. The events of the files in it.
-    std::vector<WatchEvent> UpdateSome(const FolderListing& some, Clock::time_point now);
+    // As Update, for the files `lookedAt` only (those with a notice since,
+    // and those waiting), `some` being what a listing shows of them: one of
+    // them the listing lacks is gone; the other files stay as they are.
+    std::vector<WatchEvent> UpdateSome(const std::set<std::string>& lookedAt,
+                                       const FolderListing& some, Clock::time_point now);
     // A file `done` has just reported complete by settling is not finished
     // after all (its last line has no line end yet): it waits one more settle
     // time, unless it is closed or changes first. Only once per state of the

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +16,7 @@
 
 #include "common/output_status.h"
 #include "store/stored_metrics.h"
+#include "watch/folder_events.h"
 #include "watch/folder_watch.h"
 #include "wavefile/folder_scan.h"
 
@@ -34,55 +34,6 @@ bool Readable(int fd) {
     return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLIN | POLLHUP)) != 0;
 }
 
-class Inotify {
-  public:
-    // Closes and renames into the folder, and the folder's own end. Without
-    // inotify (a limit reached, a file system without it) the listings alone
-    // tell: fd() is then -1.
-    explicit Inotify(const std::string& folder) {
-        fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        if (fd_ < 0) return;
-        if (::inotify_add_watch(
-                fd_, folder.c_str(),
-                IN_CLOSE_WRITE | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR) < 0) {
-            ::close(fd_);
-            fd_ = -1;
-        }
-    }
-    ~Inotify() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Inotify(const Inotify&) = delete;
-    Inotify& operator=(const Inotify&) = delete;
-
-    int fd() const { return fd_; }
-
-    // Reads every event there is: the names closed or renamed in go into
-    // `closed`. False when the folder itself is gone (removed, moved away,
-    // its file system unmounted).
-    bool Drain(std::set<std::string>& closed) {
-        if (fd_ < 0) return true;
-        alignas(inotify_event) char buf[16384];
-        bool folderThere = true;
-        for (;;) {
-            const ssize_t n = ::read(fd_, buf, sizeof buf);
-            if (n <= 0) break;  // EAGAIN: all read
-            for (ssize_t at = 0; at < n;) {
-                const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
-                if (e->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT))
-                    folderThere = false;
-                if (e->len > 0 && (e->mask & (IN_CLOSE_WRITE | IN_MOVED_TO)))
-                    closed.insert(e->name);
-                at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
-            }
-        }
-        return folderThere;
-    }
-
-  private:
-    int fd_ = -1;
-};
-
 class Watcher {
   public:
     Watcher(const WatchOptions& o, std::ostream& out, std::ostream& err)
@@ -96,7 +47,7 @@ class Watcher {
     int Run() {
         // Events first: nothing written between the first listing and the
         // watch is missed.
-        Inotify events(o_.folder);
+        FolderEvents events(o_.folder, FolderEvents::Notices::Finished);
         std::optional<FolderListing> listing = ListFolder(o_.folder);
         if (!listing) return Unreadable(errno, false);
         Clock::time_point lastList = Clock::now();
@@ -144,7 +95,7 @@ class Watcher {
                 const FolderListing part = ListSome(o_.folder, some);
                 for (const std::string& name : closed) tracker_.Closed(name);
                 at = Clock::now();
-                changes = tracker_.UpdateSome(part, at);
+                changes = tracker_.UpdateSome(some, part, at);
             }
             std::vector<std::string> done;
             for (const WatchEvent& e : changes) {

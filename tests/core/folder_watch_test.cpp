@@ -112,28 +112,34 @@ TEST(SettleTracker, AHeldFileWaitsOneMoreSettleTime) {
     EXPECT_FALSE(t.Hold(Done("a.csv"), t0 + 1800ms));
 }
 
-TEST(SettleTracker, APartListingRemovesNothingAndCompletesItsOwnFiles) {
+TEST(SettleTracker, APartListingLooksAtItsOwnFilesOnly) {
     SettleTracker t(500ms);
     const Clock::time_point t0{};
-    t.Baseline({{"old.csv", Stamp(10)}}, t0);
-    EXPECT_TRUE(t.Update({{"old.csv", Stamp(10)}, {"slow.csv", Stamp(3)}}, t0).empty());
+    t.Baseline({{"old.csv", Stamp(10)}, {"other.csv", Stamp(2)}}, t0);
+    EXPECT_TRUE(
+        t.Update({{"old.csv", Stamp(10)}, {"other.csv", Stamp(2)}, {"slow.csv", Stamp(3)}}, t0)
+            .empty());
     EXPECT_EQ(t.WaitingNames(), (std::set<std::string>{"slow.csv"}));
-    // A close: the part holds that file (and the one settling), not old.csv,
-    // which stays and stays complete.
+    // A close: the part holds that file and the one settling; old.csv and
+    // other.csv, not looked at, stay and stay complete.
     t.Closed("new.csv");
-    EXPECT_EQ(t.UpdateSome({{"new.csv", Stamp(5)}, {"slow.csv", Stamp(4, 2)}}, t0 + 100ms),
+    EXPECT_EQ(t.UpdateSome({"new.csv", "slow.csv"},
+                           {{"new.csv", Stamp(5)}, {"slow.csv", Stamp(4, 2)}}, t0 + 100ms),
               std::vector<WatchEvent>{Done("new.csv")});
-    EXPECT_EQ(t.UpdateSome({{"slow.csv", Stamp(4, 2)}}, t0 + 599ms), std::vector<WatchEvent>{});
-    EXPECT_EQ(t.UpdateSome({{"slow.csv", Stamp(4, 2)}}, t0 + 600ms),
+    EXPECT_EQ(t.UpdateSome({"slow.csv"}, {{"slow.csv", Stamp(4, 2)}}, t0 + 599ms),
+              std::vector<WatchEvent>{});
+    EXPECT_EQ(t.UpdateSome({"slow.csv"}, {{"slow.csv", Stamp(4, 2)}}, t0 + 600ms),
               std::vector<WatchEvent>{Done("slow.csv")});
     EXPECT_TRUE(t.WaitingNames().empty());
-    // Rewritten and closed again: complete again.
+    // Rewritten and closed again: complete again. A file looked at and not
+    // there is gone; one never seen is nothing.
     t.Closed("old.csv");
-    EXPECT_EQ(t.UpdateSome({{"old.csv", Stamp(12, 3)}}, t0 + 700ms),
-              std::vector<WatchEvent>{Done("old.csv", true)});
-    // Only a whole listing tells what went away.
+    EXPECT_EQ(
+        t.UpdateSome({"old.csv", "new.csv", "never.csv"}, {{"old.csv", Stamp(12, 3)}}, t0 + 700ms),
+        (std::vector<WatchEvent>{Gone("new.csv"), Done("old.csv", true)}));
+    // A whole listing tells what else went away.
     EXPECT_EQ(t.Update({{"old.csv", Stamp(12, 3)}}, t0 + 800ms),
-              (std::vector<WatchEvent>{Gone("new.csv"), Gone("slow.csv")}));
+              (std::vector<WatchEvent>{Gone("other.csv"), Gone("slow.csv")}));
 }
 
 TEST(SettleTime, FromTheSettingsFileOrTheDefault) {

@@ -32,9 +32,13 @@ struct FolderFollower::State {
 FolderFollower::FolderFollower(QObject* parent) : QObject(parent) {
     poll_.setInterval(kPollMs);
     settle_.setSingleShot(true);
-    connect(&poll_, &QTimer::timeout, this, &FolderFollower::LookNow);
+    const auto lookWhole = [this] {
+        wholeDue_ = true;
+        LookNow();
+    };
+    connect(&poll_, &QTimer::timeout, this, lookWhole);
     connect(&settle_, &QTimer::timeout, this, &FolderFollower::LookNow);
-    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &FolderFollower::LookNow);
+    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, lookWhole);
 }
 
 FolderFollower::~FolderFollower() { Stop(); }
@@ -44,13 +48,30 @@ void FolderFollower::Follow(const std::string& folder, const std::string& settin
     Stop();
     state_ = std::make_shared<State>(folder, LoadMetricsContext(settingsPath), settleMs,
                                      std::move(listed));
-    watcher_.addPath(FromNativePath(folder));
+    events_ = std::make_unique<FolderEvents>(folder, FolderEvents::Notices::Any);
+    if (events_->fd() >= 0) {
+        notices_ = std::make_unique<QSocketNotifier>(events_->fd(), QSocketNotifier::Read);
+        connect(notices_.get(), &QSocketNotifier::activated, this, &FolderFollower::OnNotices);
+    } else {
+        watcher_.addPath(FromNativePath(folder));
+    }
+    wholeDue_ = true;
     poll_.start();
+    LookNow();
+}
+
+void FolderFollower::OnNotices() {
+    if (!events_) return;
+    // The folder gone: a whole listing says so.
+    if (!events_->Drain(touched_)) wholeDue_ = true;
     LookNow();
 }
 
 void FolderFollower::Stop() {
     if (!watcher_.directories().isEmpty()) watcher_.removePaths(watcher_.directories());
+    notices_.reset();
+    events_.reset();
+    touched_.clear();
     poll_.stop();
     settle_.stop();
     if (state_) state_->stop = true;
@@ -75,7 +96,12 @@ void FolderFollower::Look() {
     // The last look has handed on its results: its thread is ending, if not gone.
     if (thread_) thread_->wait();
     std::shared_ptr<State> state = state_;
-    thread_.reset(QThread::create([this, state] {
+    // Without notices by name every look lists the whole folder.
+    const bool whole = wholeDue_ || !events_ || events_->fd() < 0;
+    std::set<std::string> touched = std::move(touched_);
+    touched_.clear();
+    wholeDue_ = false;
+    thread_.reset(QThread::create([this, state, whole, touched = std::move(touched)] {
         const std::lock_guard<std::mutex> hold(state->mutex);
         std::vector<ArrivedWeld> arrived;
         std::vector<std::string> removed;
@@ -99,10 +125,34 @@ void FolderFollower::Look() {
                 },
                 Qt::QueuedConnection);
         };
+        LineList lines;
+        // What a look found: the files gone, and the welds complete, measured.
+        const auto take = [&](const std::vector<WatchEvent>& changes,
+                              SettleTracker::Clock::time_point now) {
+            for (const WatchEvent& e : changes) {
+                if (state->stop) break;
+                if (e.kind == WatchEvent::Kind::Removed) {
+                    removed.push_back(e.name);
+                    continue;
+                }
+                // Without closes to go by, every file completes by settling:
+                // one whose last line is unfinished gets one more settle time.
+                if (state->tracker.HoldUnfinished(state->folder, e, now)) continue;
+                if (std::optional<ArrivedWeld> w =
+                        MeasureArrival(state->folder, e, state->context, lines))
+                    arrived.push_back(std::move(*w));
+                if (arrived.size() >= kBatch) hand(false);
+            }
+        };
         try {
             const auto now = SettleTracker::Clock::now();
-            const std::optional<FolderListing> listing = ListFolder(state->folder);
-            if (!listing) {
+            const std::optional<FolderListing> listing =
+                whole || state->known ? ListFolder(state->folder) : std::nullopt;
+            if (!whole && !state->known) {
+                std::set<std::string> names = state->tracker.WaitingNames();
+                names.insert(touched.begin(), touched.end());
+                take(state->tracker.UpdateSome(names, ListSome(state->folder, names), now), now);
+            } else if (!listing) {
                 lost = true;
             } else {
                 if (state->known) {
@@ -116,21 +166,7 @@ void FolderFollower::Look() {
                     state->tracker.Baseline(base, now);
                     state->known.reset();
                 }
-                LineList lines;
-                for (const WatchEvent& e : state->tracker.Update(*listing, now)) {
-                    if (state->stop) break;
-                    if (e.kind == WatchEvent::Kind::Removed) {
-                        removed.push_back(e.name);
-                        continue;
-                    }
-                    // Without closes to go by, every file completes by settling:
-                    // one whose last line is unfinished gets one more settle time.
-                    if (state->tracker.HoldUnfinished(state->folder, e, now)) continue;
-                    if (std::optional<ArrivedWeld> w =
-                            MeasureArrival(state->folder, e, state->context, lines))
-                        arrived.push_back(std::move(*w));
-                    if (arrived.size() >= kBatch) hand(false);
-                }
+                take(state->tracker.Update(*listing, now), now);
             }
             deadline = state->tracker.NextDeadline();
         } catch (...) {

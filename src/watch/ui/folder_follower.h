@@ -3,17 +3,21 @@
 // system's change notices (inotify) and a poll every 2 s, since network
 // file systems send none, start a look at the folder on a thread of its own; the
 // welds that have completed since are measured and judged there too, and
-// handed to the window in batches.
+// handed to the window in batches. A notice looks at the files it names
+// (and those still settling) only; the poll lists the whole folder.
 #include <QFileSystemWatcher>
 #include <QObject>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "watch/arrival.h"
+#include "watch/folder_events.h"
 
 namespace vx {
 
@@ -47,12 +51,17 @@ class FolderFollower : public QObject {
   private:
     struct State;
     void Look();
+    void OnNotices();
     // A look has ended: the next settle is due at `deadline`.
     void Looked(std::optional<SettleTracker::Clock::time_point> deadline);
 
     std::shared_ptr<State> state_;
     std::unique_ptr<QThread> thread_;  // the last look's
-    QFileSystemWatcher watcher_;
+    std::unique_ptr<FolderEvents> events_;
+    std::unique_ptr<QSocketNotifier> notices_;
+    QFileSystemWatcher watcher_;     // where the system sends no notices by name
+    std::set<std::string> touched_;  // named by notices since the last look
+    bool wholeDue_ = true;           // the next look lists the whole folder
     QTimer poll_;
     QTimer settle_;  // the next file due to settle
     bool looking_ = false;
