@@ -214,17 +214,22 @@ SessionChange ViewerSession::TakeWave(LoadedWave wave) {
     if (fitOnLoad_) view_.FitTimes(wave_.samples.t);
     if (axisSetup_.timeRefused) c.messages.push_back(kTextGraphFailed);
 
-    // A long file's figures are made on the other core while the window
-    // fills its traces: writing fresh memory is most of the time.
+    // A long file's figures and its judgement against the reference are
+    // made on the other core while the window fills its traces: writing
+    // fresh memory is most of the time.
     const auto policy =
         wave_.size() >= kParallelFillSamples ? std::launch::async : std::launch::deferred;
-    std::future<WeldMetrics> beside = std::async(policy, [this] {
+    std::future<std::pair<WeldMetrics, JudgedWave>> beside = std::async(policy, [this] {
         if (draw_.beside) draw_.beside(wave_);
-        return ComputeMetrics(wave_.samples, wave_.layout, analysis_);
+        std::pair<WeldMetrics, JudgedWave> made;
+        made.first = ComputeMetrics(wave_.samples, wave_.layout, analysis_);
+        if (reference_) made.second = JudgeWave(*reference_, wave_, made.first, analysis_);
+        return made;
     });
     if (draw_.here) draw_.here(wave_);
-    metrics_ = beside.get();
-    JudgeDrawn();
+    std::pair<WeldMetrics, JudgedWave> made = beside.get();
+    metrics_ = std::move(made.first);
+    judged_ = std::move(made.second);
     c |= UpdateRange();
     return c;
 }

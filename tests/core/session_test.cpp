@@ -329,6 +329,34 @@ TEST(ViewerSession, DrawWorkSeesEachNewWeldAndTheFiguresMatch) {
     EXPECT_EQ(v.s.Metrics()->arc->timeMs, want.arc->timeMs);
 }
 
+// A long weld's figures and judgement are made beside the window's work, on
+// the other core: the same as made here afterwards.
+TEST(ViewerSession, ALongWeldIsMeasuredAndJudgedBesideTheDrawing) {
+    Viewer v(1);
+    v.tmp.Write(Name(2), Weld(0, 150000));
+    v.Open();
+    const WeldCurves first{"1", &v.s.Wave().samples, v.s.Wave().layout, &*v.s.Metrics()};
+    v.s.SetReference(std::make_shared<const Reference>(Teach({first}, kDefaultTolerances)));
+    std::vector<std::string> beside;
+    v.s.SetDrawWork({[&](const LoadedWave& w) { beside.push_back(w.path); }, {}});
+    v.s.Select(2);
+    ASSERT_EQ(v.s.Wave().size(), 150000u);
+    EXPECT_EQ(beside, std::vector<std::string>{v.tmp / Name(2)});
+    const WeldMetrics want = ComputeMetrics(v.s.Wave().samples, v.s.Wave().layout, v.s.Analysis());
+    EXPECT_EQ(v.s.Metrics()->arc->timeMs, want.arc->timeMs);
+    EXPECT_EQ(v.s.Metrics()->quantity[kCurrent]->mean, want.quantity[kCurrent]->mean);
+    ASSERT_TRUE(v.s.Judged().judgement);
+    const std::optional<ReferenceJudgement> judged =
+        Judge(*v.s.ReferenceInUse(), WeldCurves{"2", &v.s.Wave().samples, v.s.Wave().layout, &want},
+              v.s.Analysis());
+    ASSERT_TRUE(judged);
+    // The weld runs far past the taught five seconds: outside there.
+    EXPECT_GT(judged->quantity[kCurrent]->outsidePct, 90);
+    EXPECT_EQ(v.s.Judged().judgement->quantity[kCurrent]->outsidePct,
+              judged->quantity[kCurrent]->outsidePct);
+    EXPECT_EQ(v.s.Judged().bands.size(), 3u);
+}
+
 TEST(ViewerSession, AnalysisChangesRecomputeBothFigures) {
     Viewer v;
     v.Open();
