@@ -49,7 +49,7 @@ std::string ViewerSession::SelectedFileName() const {
 }
 
 std::string ViewerSession::DrawnFileName() const {
-    return wave_.loaded ? BaseName(wave_.path) : std::string();
+    return wave_->loaded ? BaseName(wave_->path) : std::string();
 }
 
 TimeSpan ViewerSession::ExportRange() const {
@@ -64,7 +64,7 @@ SessionChange ViewerSession::Reset(const WeldWaveSetting& setting, const Analysi
     waveSetting_ = setting;
     analysis_ = params;
     multiNo_.fill(0);
-    wave_ = LoadedWave{};
+    wave_ = std::make_shared<LoadedWave>();
     overlays_.fill(LoadedWave{});
     metrics_.reset();
     rangeMetrics_.reset();
@@ -89,7 +89,7 @@ void ViewerSession::SetScaleCaptions(const std::array<std::string, 4>& graph,
 SessionChange ViewerSession::SetupAxes() {
     // The set-up works on the settings' time axis; a zoom stays on top of it.
     axes_.time = view_.Home();
-    axisSetup_ = vx::SetupAxes(waveSetting_, wave_.layout, axes_.time, axes_.left, axes_.right);
+    axisSetup_ = vx::SetupAxes(waveSetting_, wave_->layout, axes_.time, axes_.left, axes_.right);
     view_.SetHome(axes_.time);
     SessionChange c;
     c.axesChanged = c.viewChanged = true;
@@ -206,24 +206,24 @@ SessionChange ViewerSession::TakeWave(LoadedWave wave) {
     c.waveChanged = c.axesChanged = c.viewChanged = c.figuresChanged = c.judgedChanged = true;
     c.noticeChanged = notice_.has_value();
     notice_.reset();
-    wave_ = std::move(wave);
+    wave_ = std::make_shared<LoadedWave>(std::move(wave));
     ++wavesDrawn_;
-    axes_ = wave_.axes;
-    axisSetup_ = wave_.axisSetup;
+    axes_ = wave_->axes;
+    axisSetup_ = wave_->axisSetup;
     view_.SetHome(axes_.time);
-    if (fitOnLoad_) view_.FitTimes(wave_.samples.t);
+    if (fitOnLoad_) view_.FitTimes(wave_->samples.t);
     if (axisSetup_.timeRefused) c.messages.push_back(kTextGraphFailed);
 
     // A long file's figures and its judgement against the reference are
     // made on the other core while the window fills its traces: writing
     // fresh memory is most of the time.
     const auto policy =
-        wave_.size() >= kParallelFillSamples ? std::launch::async : std::launch::deferred;
+        wave_->size() >= kParallelFillSamples ? std::launch::async : std::launch::deferred;
     std::future<std::pair<WeldMetrics, JudgedWave>> beside = std::async(policy, [this] {
         if (draw_.beside) draw_.beside(wave_);
         std::pair<WeldMetrics, JudgedWave> made;
-        made.first = ComputeMetrics(wave_.samples, wave_.layout, analysis_);
-        if (reference_) made.second = JudgeWave(*reference_, wave_, made.first, analysis_);
+        made.first = ComputeMetrics(wave_->samples, wave_->layout, analysis_);
+        if (reference_) made.second = JudgeWave(*reference_, *wave_, made.first, analysis_);
         return made;
     });
     if (draw_.here) draw_.here(wave_);
@@ -236,8 +236,8 @@ SessionChange ViewerSession::TakeWave(LoadedWave wave) {
 
 void ViewerSession::JudgeDrawn() {
     judged_ = {};
-    if (reference_ && wave_.loaded && metrics_)
-        judged_ = JudgeWave(*reference_, wave_, *metrics_, analysis_);
+    if (reference_ && wave_->loaded && metrics_)
+        judged_ = JudgeWave(*reference_, *wave_, *metrics_, analysis_);
 }
 
 SessionChange ViewerSession::SetReference(std::shared_ptr<const Reference> ref) {
@@ -250,9 +250,9 @@ SessionChange ViewerSession::SetReference(std::shared_ptr<const Reference> ref) 
 
 SessionChange ViewerSession::UpdateRange() {
     rangeMetrics_.reset();
-    if (const std::optional<TimeSpan> r = cursors_.Range(); r && wave_.loaded)
+    if (const std::optional<TimeSpan> r = cursors_.Range(); r && wave_->loaded)
         rangeMetrics_ =
-            ComputeMetrics(wave_.samples, wave_.layout, analysis_, TimeRange{r->lo, r->hi});
+            ComputeMetrics(wave_->samples, wave_->layout, analysis_, TimeRange{r->lo, r->hi});
     SessionChange c;
     c.figuresChanged = true;
     return c;
@@ -318,7 +318,7 @@ SessionChange ViewerSession::GoHome() {
 }
 
 SessionChange ViewerSession::FitToWave() {
-    if (!wave_.loaded || !view_.FitTimes(wave_.samples.t)) return {};
+    if (!wave_->loaded || !view_.FitTimes(wave_->samples.t)) return {};
     return ViewChange();
 }
 
@@ -339,7 +339,7 @@ SessionChange ViewerSession::LoadOverlays(const std::function<void(int slot)>& l
     c.overlaysChanged = true;
     if (csvFileList_.empty()) return c;
     const Trace3Mapping map3 =
-        MakeTrace3Mapping(waveSetting_, wave_.layout, axisSetup_.AxisFactor[2]);
+        MakeTrace3Mapping(waveSetting_, wave_->layout, axisSetup_.AxisFactor[2]);
     for (int i = 0; i < 10; ++i) {
         const int32_t n = multiNo_[static_cast<size_t>(i)];
         if (n == 0) break;
@@ -363,8 +363,8 @@ SessionChange ViewerSession::SetOverlayList(const std::array<int32_t, 10>& multi
 
 SessionChange ViewerSession::SetAnalysis(const AnalysisParams& params) {
     analysis_ = params;
-    if (wave_.loaded)
-        metrics_ = ComputeMetrics(wave_.samples, wave_.layout, analysis_);
+    if (wave_->loaded)
+        metrics_ = ComputeMetrics(wave_->samples, wave_->layout, analysis_);
     else
         metrics_.reset();
     JudgeDrawn();

@@ -53,9 +53,11 @@ struct NotDrawnNotice {
 // For a long file `beside` runs on a helper thread together with the
 // figures and `here` on the calling thread, so that two cores share the
 // work; otherwise both run on the calling thread. Either may be empty.
+// They may keep the weld for as long as they draw it.
 struct DrawWork {
-    std::function<void(const LoadedWave&)> beside;
-    std::function<void(const LoadedWave&)> here;
+    using Work = std::function<void(const std::shared_ptr<const LoadedWave>&)>;
+    Work beside;
+    Work here;
 };
 
 class ViewerSession {
@@ -76,7 +78,9 @@ class ViewerSession {
 
     // The drawn weld: not loaded before a file is drawn. It stays when the
     // selected file cannot be read.
-    const LoadedWave& Wave() const { return wave_; }
+    const LoadedWave& Wave() const { return *wave_; }
+    // The drawn weld, for what draws it and must keep it while it does.
+    std::shared_ptr<const LoadedWave> SharedWave() const { return wave_; }
     // The drawn weld's file name (no folder); empty before one is drawn.
     std::string DrawnFileName() const;
     uint64_t WavesDrawn() const { return wavesDrawn_; }
@@ -174,7 +178,7 @@ class ViewerSession {
     TimeView view_;
     MeasureCursors cursors_;
 
-    LoadedWave wave_;
+    std::shared_ptr<LoadedWave> wave_ = std::make_shared<LoadedWave>();
     uint64_t wavesDrawn_ = 0;
     std::optional<WeldMetrics> metrics_;
     std::optional<WeldMetrics> rangeMetrics_;

@@ -316,8 +316,8 @@ TEST(ViewerSession, AnUnreadableFileIsSelectedAndTheDrawnWeldIsNamed) {
 TEST(ViewerSession, DrawWorkSeesEachNewWeldAndTheFiguresMatch) {
     Viewer v;
     std::vector<std::string> beside, here;
-    v.s.SetDrawWork({[&](const LoadedWave& w) { beside.push_back(w.path); },
-                     [&](const LoadedWave& w) { here.push_back(w.path); }});
+    v.s.SetDrawWork({[&](const std::shared_ptr<const LoadedWave>& w) { beside.push_back(w->path); },
+                     [&](const std::shared_ptr<const LoadedWave>& w) { here.push_back(w->path); }});
     v.Open();
     v.s.Step(FileStep::Next);
     v.s.SetCursor(Cursor::A, 3000);  // no new weld, no drawing
@@ -338,7 +338,8 @@ TEST(ViewerSession, ALongWeldIsMeasuredAndJudgedBesideTheDrawing) {
     const WeldCurves first{"1", &v.s.Wave().samples, v.s.Wave().layout, &*v.s.Metrics()};
     v.s.SetReference(std::make_shared<const Reference>(Teach({first}, kDefaultTolerances)));
     std::vector<std::string> beside;
-    v.s.SetDrawWork({[&](const LoadedWave& w) { beside.push_back(w.path); }, {}});
+    v.s.SetDrawWork(
+        {[&](const std::shared_ptr<const LoadedWave>& w) { beside.push_back(w->path); }, {}});
     v.s.Select(2);
     ASSERT_EQ(v.s.Wave().size(), 150000u);
     EXPECT_EQ(beside, std::vector<std::string>{v.tmp / Name(2)});

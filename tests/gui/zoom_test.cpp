@@ -3,6 +3,8 @@
 // folder opens and new settings.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QScopeGuard>
+#include <algorithm>
 
 #include "chart_driver.h"
 #include "display/ui/wave_chart.h"
@@ -215,6 +217,53 @@ class ZoomTest : public QObject {
         AcceptNextMessage();
         f.openFolder(f.makeFolder("empty"));
         QCOMPARE(Visible(m), zoomed);
+    }
+
+    void aLongWeldIsDrawnThroughItsEnvelopeAndExactlyWhenZoomedIn() {
+        // Long from 2,000 samples here, from millions in use.
+        const size_t was = ChartSeries::EnvelopeFrom();
+        ChartSeries::SetEnvelopeFrom(2000);
+        const auto restore = qScopeGuard([was] { ChartSeries::SetEnvelopeFrom(was); });
+        MainFixture f("[SCALE]\r\nTIME=0,200000\r\n");
+        // Weld 1: 20,000 samples 10 ms apart, current 300 + 100 sin; weld 2 short.
+        OpenWeldFolder(f, 2, [](int n) { return n == 1 ? ZoomWeld(0, 20000) : ZoomWeld(0, 100); });
+        TFormWeldMain& m = f.main();
+        m.ChtWave()->ReplotNow();
+        const std::vector<double>& t = m.CurrentWave().samples.t;
+        const std::vector<double>& y1 = m.CurrentWave().samples.y1;
+        QCOMPARE(t.size(), size_t(20000));
+        for (int s : {0, 1, 2}) QVERIFY(m.SeriesAt(s)->Enveloped());
+        // Whole: a few points per pixel column, each a sample of the weld.
+        ChartSeries* current = m.SeriesAt(0);
+        QVERIFY(current->Count() > 0 && current->Count() <= 4 * size_t(WaveChart::kPlotWidth));
+        for (size_t i = 0; i < current->Count(); ++i) {
+            const size_t k = static_cast<size_t>(current->XValue(i) / 10);
+            QCOMPARE(current->YValue(i), y1[k]);
+        }
+        // The voltage's lowest and highest are drawn across the weld.
+        ChartSeries* voltage = m.SeriesAt(1);
+        int lows = 0, highs = 0;
+        for (size_t i = 0; i < voltage->Count(); ++i) {
+            lows += voltage->YValue(i) == 20.0;
+            highs += voltage->YValue(i) == 26.0;
+        }
+        QVERIFY(lows > 100 && highs > 100);
+        // Zoomed in to 2 s: the samples themselves, one beyond each end.
+        m.ShowTimeRange(50000, 52000);
+        m.ChtWave()->ReplotNow();
+        QCOMPARE(current->Count(), size_t(203));
+        QCOMPARE(current->XValue(0), 49990.0);
+        QCOMPARE(current->YValue(100), y1[5099]);
+        // Trace 3 on trace 1's scale, as the samples are mapped.
+        ChartSeries* third = m.SeriesAt(2);
+        QCOMPARE(third->Count(), size_t(203));
+        QCOMPARE(third->YValue(1), m.CurrentWave().map3.Map(m.CurrentWave().samples.y3[5000]));
+        // A short weld is copied as it is.
+        m.BitBtnFfwdClick();
+        m.ChtWave()->ReplotNow();
+        QVERIFY(!current->Enveloped());
+        QCOMPARE(current->Count(), size_t(100));
+        QVERIFY(ShownErrors().empty());
     }
 
     void suspendedChartTakesNoGesture() {

@@ -54,10 +54,13 @@ void TFormWeldMain::PrepareDrawWork() {
     DrawWork work;
     // Trace 3's points are filled on the helper thread into points lent out
     // by the series, never into the chart itself; RunLoad hands them back.
-    work.beside = [this](const LoadedWave& w) { trace3_.Fill(w.samples.t, w.samples.y3, &w.map3); };
-    work.here = [this](const LoadedWave& w) {
-        SeriesWave[0]->SetSortedPoints(w.samples.t, w.samples.y1);
-        SeriesWave[1]->SetSortedPoints(w.samples.t, w.samples.y2);
+    // A long weld's traces keep the weld and draw it through their envelopes.
+    work.beside = [this](const std::shared_ptr<const LoadedWave>& w) {
+        trace3_.FillOwned(w, w->samples.t, w->samples.y3, &w->map3);
+    };
+    work.here = [this](const std::shared_ptr<const LoadedWave>& w) {
+        SeriesWave[0]->SetOwnedPoints(w, w->samples.t, w->samples.y1);
+        SeriesWave[1]->SetOwnedPoints(w, w->samples.t, w->samples.y2);
     };
     session_.SetDrawWork(std::move(work));
 }

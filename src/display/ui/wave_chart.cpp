@@ -11,6 +11,7 @@
 #include "display/cursor_labels.h"
 #include "display/plot_layout.h"
 #include "display/readout.h"
+#include "display/trace_envelope.h"
 #include "display/ui/reference_bands.h"
 
 namespace vx {
@@ -59,6 +60,24 @@ void FillPoints(QCPGraphDataContainer& have, const std::vector<double>& t,
     have.set(data, true);  // shares the vector, no copy
 }
 
+// A shift's log of ten million samples would take 160 MB of points per
+// trace; the viewer keeps its samples anyway.
+size_t g_envelopeFrom = 2000000;
+
+std::optional<EnvelopedTrace> EnvelopeOf(std::shared_ptr<const void> owner,
+                                         const std::vector<double>& t, const std::vector<double>& y,
+                                         const Trace3Mapping* map) {
+    const size_t n = std::min(t.size(), y.size());
+    if (!owner || n == 0 || n < g_envelopeFrom) return std::nullopt;
+    EnvelopedTrace e;
+    e.owner = std::move(owner);
+    e.t = t.data();
+    e.y = y.data();
+    if (map) e.map = *map;
+    e.envelope = std::make_shared<const TraceEnvelope>(e.t, e.y, n);
+    return e;
+}
+
 }  // namespace
 
 ChartPoints::ChartPoints() : data_(new QCPGraphDataContainer) {}
@@ -68,12 +87,55 @@ ChartPoints& ChartPoints::operator=(ChartPoints&&) noexcept = default;
 
 void ChartPoints::Fill(const std::vector<double>& t, const std::vector<double>& y,
                        const Trace3Mapping* map) {
+    envelope_.reset();
     FillPoints(*data_, t, y, map);
 }
 
-void ChartSeries::Clear() { ClearPoints(*graph_->data()); }
+void ChartPoints::FillOwned(std::shared_ptr<const void> owner, const std::vector<double>& t,
+                            const std::vector<double>& y, const Trace3Mapping* map) {
+    envelope_ = EnvelopeOf(std::move(owner), t, y, map);
+    if (envelope_)
+        ClearPoints(*data_);
+    else
+        FillPoints(*data_, t, y, map);
+}
+
+size_t ChartSeries::EnvelopeFrom() { return g_envelopeFrom; }
+void ChartSeries::SetEnvelopeFrom(size_t samples) { g_envelopeFrom = std::max<size_t>(samples, 1); }
+
+void ChartSeries::Clear() {
+    envelope_.reset();
+    ClearPoints(*graph_->data());
+}
+
+void ChartSeries::SetOwnedPoints(std::shared_ptr<const void> owner, const std::vector<double>& t,
+                                 const std::vector<double>& y, const Trace3Mapping* map) {
+    envelope_ = EnvelopeOf(std::move(owner), t, y, map);
+    if (envelope_)
+        ClearPoints(*graph_->data());  // made for the next frame
+    else
+        FillPoints(*graph_->data(), t, y, map);
+}
+
+void ChartSeries::DrawFrame() {
+    if (!envelope_ || !graph_->keyAxis()) return;
+    EnvelopedTrace& e = *envelope_;
+    const QCPRange r = graph_->keyAxis()->range();
+    const auto columns = static_cast<size_t>(std::max(graph_->keyAxis()->axisRect()->width(), 1));
+    if (e.lo == r.lower && e.hi == r.upper && e.columns == columns) return;
+    e.lo = r.lower;
+    e.hi = r.upper;
+    e.columns = columns;
+    std::vector<size_t> at;
+    e.envelope->PointsFor(r.lower, r.upper, columns, at);
+    QVector<QCPGraphData> data;
+    data.reserve(static_cast<qsizetype>(at.size()));
+    for (size_t i : at) data.append(QCPGraphData(e.t[i], e.map ? e.map->Map(e.y[i]) : e.y[i]));
+    graph_->data()->set(data, true);
+}
 
 void ChartSeries::AddXY(double x, double y) {
+    envelope_.reset();  // the points of the last frame stay
     QVector<QCPGraphData> data(graph_->data()->constBegin(), graph_->data()->constEnd());
     auto pos = std::upper_bound(data.begin(), data.end(), x,
                                 [](double key, const QCPGraphData& d) { return key < d.key; });
@@ -83,12 +145,15 @@ void ChartSeries::AddXY(double x, double y) {
 
 void ChartSeries::SetSortedPoints(const std::vector<double>& t, const std::vector<double>& y,
                                   const Trace3Mapping* map) {
+    envelope_.reset();
     FillPoints(*graph_->data(), t, y, map);
 }
 
 ChartPoints ChartSeries::Lend() {
     ChartPoints p;
     p.data_ = graph_->data();
+    p.envelope_ = std::move(envelope_);
+    envelope_.reset();
     graph_->setData(QSharedPointer<QCPGraphDataContainer>(new QCPGraphDataContainer));
     return p;
 }
@@ -96,6 +161,8 @@ ChartPoints ChartSeries::Lend() {
 void ChartSeries::TakeBack(ChartPoints&& points) {
     if (points.data_) graph_->setData(points.data_);
     points.data_.reset();
+    envelope_ = std::move(points.envelope_);
+    points.envelope_.reset();
 }
 
 size_t ChartSeries::Count() const { return static_cast<size_t>(graph_->data()->size()); }
@@ -145,6 +212,11 @@ WaveChart::WaveChart(QWidget* parent) : QWidget(parent), plot_(new QCustomPlot(t
     plot_->setAntialiasedElements(QCP::aeNone);
     plot_->setPlottingHint(QCP::phCacheLabels, true);
     plot_->setBackground(palette().color(QPalette::Button));
+    // A long trace's points are made for each frame, at its zoom.
+    connect(plot_, &QCustomPlot::beforeReplot, this, [this] {
+        for (const auto& s : series_)
+            if (s->Enveloped() && s->Active()) s->DrawFrame();
+    });
 
     QCPAxisRect* rect = plot_->axisRect();
     rect->setAutoMargins(QCP::msNone);

@@ -32,8 +32,22 @@ class QCPItemText;
 namespace vx {
 
 class ReferenceBands;
+class TraceEnvelope;
 
 enum class ChartAxis { Left, Right };
+
+// A long trace drawn through its envelope: the weld it belongs to is kept
+// with it, so the samples stay while they are drawn.
+struct EnvelopedTrace {
+    std::shared_ptr<const void> owner;
+    const double* t = nullptr;
+    const double* y = nullptr;
+    std::optional<Trace3Mapping> map;
+    std::shared_ptr<const TraceEnvelope> envelope;
+    // The frame the chart's points were last made for.
+    double lo = 0, hi = -1;
+    size_t columns = 0;
+};
 
 // A series' points lent out, to be written away from the GUI thread: the
 // series draws none of them until they are handed back.
@@ -48,10 +62,14 @@ class ChartPoints {
     // chart. Points as many as before are written over the old ones.
     void Fill(const std::vector<double>& t, const std::vector<double>& y,
               const Trace3Mapping* map = nullptr);
+    // The same for samples `owner` keeps, as ChartSeries::SetOwnedPoints.
+    void FillOwned(std::shared_ptr<const void> owner, const std::vector<double>& t,
+                   const std::vector<double>& y, const Trace3Mapping* map = nullptr);
 
   private:
     friend class ChartSeries;
     QSharedPointer<QCPDataContainer<QCPGraphData>> data_;
+    std::optional<EnvelopedTrace> envelope_;
 };
 
 // One line series. Keeps its points in time order (equal times in the order
@@ -68,6 +86,18 @@ class ChartSeries {
     // With `map`, each value is drawn as map->Map(value).
     void SetSortedPoints(const std::vector<double>& t, const std::vector<double>& y,
                          const Trace3Mapping* map = nullptr);
+    // The same for samples `owner` keeps alive: a trace of at least
+    // EnvelopeFrom() samples is not copied but drawn through its envelope,
+    // its points made for each frame (DrawFrame).
+    void SetOwnedPoints(std::shared_ptr<const void> owner, const std::vector<double>& t,
+                        const std::vector<double>& y, const Trace3Mapping* map = nullptr);
+    bool Enveloped() const { return envelope_.has_value(); }
+    // Before a frame: an enveloped trace's points for the time axis's range
+    // on the plot's pixel columns.
+    void DrawFrame();
+    // From how many samples a trace is drawn through its envelope.
+    static size_t EnvelopeFrom();
+    static void SetEnvelopeFrom(size_t samples);  // tests
     // Lends the points out (the series is empty meanwhile) and takes them back.
     ChartPoints Lend();
     void TakeBack(ChartPoints&& points);
@@ -87,6 +117,7 @@ class ChartSeries {
   private:
     QCPGraph* graph_;
     QString name_;
+    std::optional<EnvelopedTrace> envelope_;
 };
 
 class WaveChart : public QWidget {
