@@ -7,7 +7,8 @@ Each command runs N times; every run is accounted as /usr/bin/time -v does it
 (wall clock, user and system time, peak resident memory, from wait4), and the
 medians go to OUT.json with the machine's load average before and after:
 
-- varmonix --dump --summary and --metrics of a 1,000,000-line wave file;
+- varmonix --dump --summary and --metrics of a 1,000,000-line wave file, and
+  --metrics of a 10,000,000-line one (a shift's log, 28 hours at 10 ms);
 - varmonix --metrics over a data-log folder of 10,000 welds of 6,000 lines,
   whose records must come in the order of the file list;
 - pandas.read_csv(...).describe() of the same 1,000,000-line file, run
@@ -82,6 +83,14 @@ def records_in_order(path_of_output, folder):
 def make_data(work):
     with open(os.path.join(work, "million.csv"), "wb") as f:
         f.write(steady_arc(1000000))
+    # Ten times the million lines, times going on.
+    with open(os.path.join(work, "shift.csv"), "wb") as f:
+        f.write(HEADER)
+        body = steady_arc(1000000)[len(HEADER):].split(b"\r\n")[:-1]
+        for k in range(10):
+            offset = k * 10000000
+            f.write(b"".join(b"%d,%s\r\n" % (int(line.split(b",", 1)[0]) + offset,
+                                               line.split(b",", 1)[1]) for line in body))
     folder = os.path.join(work, "datalog")
     os.mkdir(folder)
     welds = [steady_arc(6000, v) for v in range(16)]
@@ -121,6 +130,8 @@ def main():
         for name, cmd in [
             ("dump_summary_million", [varmonix, "--dump", "--summary"] + env_settings + [big]),
             ("metrics_million", [varmonix, "--metrics", "--no-store"] + env_settings + [big]),
+            ("metrics_shift", [varmonix, "--metrics", "--no-store"] + env_settings +
+             [os.path.join(work, "shift.csv")]),
         ]:
             run(cmd)  # warm: the file in the page cache, the program's pages too
             procs[name] = medians([run(cmd) for _ in range(reps)])

@@ -71,14 +71,22 @@ if comma and semi:
     ratio = semi["bytes_per_second"] / comma["bytes_per_second"]
     row("semicolon variant against comma", f"{ratio * 100:.0f} %", ">= 90 %", ratio >= 0.9)
 
-for key, label in [("dump_summary_million", "varmonix --dump --summary, 1,000,000 lines"),
-                   ("metrics_million", "varmonix --metrics, 1,000,000 lines")]:
+# Time and peak memory targets: those of the batch modes streaming through a
+# file on both cores (memory at most 40 MB whatever the file's length).
+for key, label, most_ms in [
+        ("dump_summary_million", "varmonix --dump --summary, 1,000,000 lines", 60),
+        ("metrics_million", "varmonix --metrics, 1,000,000 lines", 25),
+        ("metrics_shift", "varmonix --metrics, 10,000,000 lines", 200)]:
     p = processes.get(key)
     if p:
         cpu = p["user_ms"] + p["sys_ms"]
-        row(label + " (process)", f"{p['wall_ms']:.0f} ms (cpu {cpu:.0f})", "<= 60 ms",
-            p["ok"] and p["wall_ms"] <= 60)
-        note("  its peak resident memory", f"{p['max_rss_mb']:.0f} MB")
+        row(label + " (process)", f"{p['wall_ms']:.0f} ms (cpu {cpu:.0f})", f"<= {most_ms} ms",
+            p["ok"] and p["wall_ms"] <= most_ms)
+        if key.startswith("metrics"):
+            row("  its peak resident memory", f"{p['max_rss_mb']:.0f} MB", "<= 40 MB",
+                p["max_rss_mb"] <= 40)
+        else:
+            note("  its peak resident memory", f"{p['max_rss_mb']:.0f} MB")
 
 for pattern, label in [(r"BM_OpenMillionLineFileFresh",
                         "opening the 1,000,000-line file to the drawn frame, first"),
@@ -112,7 +120,7 @@ p = processes.get("metrics_batch")
 if p:
     cores = (p["user_ms"] + p["sys_ms"]) / p["wall_ms"]
     row("varmonix --metrics, 10,000 welds of 6,000 lines (process)",
-        f"{p['wall_ms'] / 1000:.2f} s", "<= 2 s", p["ok"] and p["wall_ms"] <= 2000)
+        f"{p['wall_ms'] / 1000:.2f} s", "< 0.7 s", p["ok"] and p["wall_ms"] < 700)
     note("  cores busy, peak resident memory", f"{cores:.2f}, {p['max_rss_mb']:.0f} MB", "2 cores")
     row("  records in the order of the file list", "yes" if p.get("in_order") else "no", "yes",
         p.get("in_order"))
@@ -125,10 +133,10 @@ pd, beside = processes.get("pandas_describe_million"), processes.get("dump_summa
 if pd and beside:
     ratio = pd["wall_ms"] / beside["wall_ms"]
     row("--dump --summary against pandas read_csv().describe()",
-        f"{ratio:.0f}x ({pd['wall_ms']:.0f} / {beside['wall_ms']:.0f} ms)", ">= 15x", ratio >= 15)
+        f"{ratio:.0f}x ({pd['wall_ms']:.0f} / {beside['wall_ms']:.0f} ms)", ">= 40x", ratio >= 40)
 elif pandas_missing:
     note("--dump --summary against pandas read_csv().describe()",
-         "skipped: no pandas", ">= 15x", "--")
+         "skipped: no pandas", ">= 40x", "--")
 
 b = find(r"BM_ScanFolder")
 if b:
@@ -189,8 +197,8 @@ if b:
         ms(b) <= 100)
 b = find(r"BM_OverviewFill10000Welds")
 if b:
-    row("folder overview of 10,000 welds of 6,000 lines", f"{ms(b) / 1000:.2f} s", "<= 5 s",
-        ms(b) <= 5000)
+    row("folder overview of 10,000 welds of 6,000 lines", f"{ms(b) / 1000:.2f} s", "< 0.8 s",
+        ms(b) < 800)
 
 for soak in sorted(soaks, key=lambda s: s["prefill"]):
     where = f"{soak['prefill']:,} welds there" if soak["prefill"] else "an empty folder"
