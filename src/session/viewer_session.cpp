@@ -223,7 +223,7 @@ SessionChange ViewerSession::TakeWave(LoadedWave wave) {
         if (draw_.beside) draw_.beside(wave_);
         std::pair<WeldMetrics, JudgedWave> made;
         made.first = ComputeMetrics(wave_->samples, wave_->layout, analysis_);
-        if (reference_) made.second = JudgeWave(*reference_, *wave_, made.first, analysis_);
+        made.second = JudgeOf(made.first);
         return made;
     });
     if (draw_.here) draw_.here(wave_);
@@ -234,11 +234,12 @@ SessionChange ViewerSession::TakeWave(LoadedWave wave) {
     return c;
 }
 
-void ViewerSession::JudgeDrawn() {
-    judged_ = {};
-    if (reference_ && wave_->loaded && metrics_)
-        judged_ = JudgeWave(*reference_, *wave_, *metrics_, analysis_);
+JudgedWave ViewerSession::JudgeOf(const WeldMetrics& metrics) const {
+    if (!reference_ || !wave_->loaded) return {};
+    return JudgeWave(*reference_, *wave_, metrics, analysis_);
 }
+
+void ViewerSession::JudgeDrawn() { judged_ = metrics_ ? JudgeOf(*metrics_) : JudgedWave{}; }
 
 SessionChange ViewerSession::SetReference(std::shared_ptr<const Reference> ref) {
     reference_ = std::move(ref);

@@ -79,8 +79,6 @@ class ViewerSession {
     // The drawn weld: not loaded before a file is drawn. It stays when the
     // selected file cannot be read.
     const LoadedWave& Wave() const { return *wave_; }
-    // The drawn weld, for what draws it and must keep it while it does.
-    std::shared_ptr<const LoadedWave> SharedWave() const { return wave_; }
     // The drawn weld's file name (no folder); empty before one is drawn.
     std::string DrawnFileName() const;
     uint64_t WavesDrawn() const { return wavesDrawn_; }
@@ -159,6 +157,9 @@ class ViewerSession {
     SessionChange SetReference(std::shared_ptr<const Reference> ref);
 
   private:
+    // The drawn weld judged against the reference with `metrics`; nothing
+    // without a reference.
+    JudgedWave JudgeOf(const WeldMetrics& metrics) const;
     void JudgeDrawn();
     SessionChange SetupAxes();
     SessionChange TakeWave(LoadedWave wave);

@@ -167,6 +167,14 @@ std::set<std::string> SettleTracker::WaitingNames() const {
     return names;
 }
 
+std::vector<WatchEvent> SettleTracker::LookAtNamed(const std::string& folder,
+                                                   std::set<std::string> named,
+                                                   Clock::time_point now) {
+    const std::set<std::string> waiting = WaitingNames();
+    named.insert(waiting.begin(), waiting.end());
+    return UpdateSome(named, ListSome(folder, named), now);
+}
+
 size_t SettleTracker::Waiting() const {
     size_t n = 0;
     for (const auto& [name, e] : files_) n += e.complete ? 0 : 1;

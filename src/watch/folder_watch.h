@@ -91,6 +91,10 @@ class SettleTracker {
     // Files seen but not complete yet.
     size_t Waiting() const;
     std::set<std::string> WaitingNames() const;
+    // UpdateSome for the files of `folder` that notices named since the
+    // last look, and those waiting, looked at now.
+    std::vector<WatchEvent> LookAtNamed(const std::string& folder, std::set<std::string> named,
+                                        Clock::time_point now);
 
   private:
     struct Entry {

@@ -90,12 +90,9 @@ class Watcher {
                 // Between listings only the files closed since and those
                 // still settling are looked at: a folder that holds an
                 // hour's welds is not listed again for each new one.
-                std::set<std::string> some = tracker_.WaitingNames();
-                some.insert(closed.begin(), closed.end());
-                const FolderListing part = ListSome(o_.folder, some);
                 for (const std::string& name : closed) tracker_.Closed(name);
                 at = Clock::now();
-                changes = tracker_.UpdateSome(some, part, at);
+                changes = tracker_.LookAtNamed(o_.folder, closed, at);
             }
             std::vector<std::string> done;
             for (const WatchEvent& e : changes) {

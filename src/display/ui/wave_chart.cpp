@@ -78,6 +78,21 @@ std::optional<EnvelopedTrace> EnvelopeOf(std::shared_ptr<const void> owner,
     return e;
 }
 
+// The points of a trace `owner` keeps: none for an enveloped one (each frame
+// makes its own), else a copy.
+std::optional<EnvelopedTrace> FillOrEnvelope(QCPGraphDataContainer& have,
+                                             std::shared_ptr<const void> owner,
+                                             const std::vector<double>& t,
+                                             const std::vector<double>& y,
+                                             const Trace3Mapping* map) {
+    std::optional<EnvelopedTrace> e = EnvelopeOf(std::move(owner), t, y, map);
+    if (e)
+        ClearPoints(have);
+    else
+        FillPoints(have, t, y, map);
+    return e;
+}
+
 }  // namespace
 
 ChartPoints::ChartPoints() : data_(new QCPGraphDataContainer) {}
@@ -93,11 +108,7 @@ void ChartPoints::Fill(const std::vector<double>& t, const std::vector<double>& 
 
 void ChartPoints::FillOwned(std::shared_ptr<const void> owner, const std::vector<double>& t,
                             const std::vector<double>& y, const Trace3Mapping* map) {
-    envelope_ = EnvelopeOf(std::move(owner), t, y, map);
-    if (envelope_)
-        ClearPoints(*data_);
-    else
-        FillPoints(*data_, t, y, map);
+    envelope_ = FillOrEnvelope(*data_, std::move(owner), t, y, map);
 }
 
 size_t ChartSeries::EnvelopeFrom() { return g_envelopeFrom; }
@@ -110,11 +121,7 @@ void ChartSeries::Clear() {
 
 void ChartSeries::SetOwnedPoints(std::shared_ptr<const void> owner, const std::vector<double>& t,
                                  const std::vector<double>& y, const Trace3Mapping* map) {
-    envelope_ = EnvelopeOf(std::move(owner), t, y, map);
-    if (envelope_)
-        ClearPoints(*graph_->data());  // made for the next frame
-    else
-        FillPoints(*graph_->data(), t, y, map);
+    envelope_ = FillOrEnvelope(*graph_->data(), std::move(owner), t, y, map);
 }
 
 void ChartSeries::DrawFrame() {

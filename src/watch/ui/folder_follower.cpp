@@ -149,9 +149,7 @@ void FolderFollower::Look() {
             const std::optional<FolderListing> listing =
                 whole || state->known ? ListFolder(state->folder) : std::nullopt;
             if (!whole && !state->known) {
-                std::set<std::string> names = state->tracker.WaitingNames();
-                names.insert(touched.begin(), touched.end());
-                take(state->tracker.UpdateSome(names, ListSome(state->folder, names), now), now);
+                take(state->tracker.LookAtNamed(state->folder, touched, now), now);
             } else if (!listing) {
                 lost = true;
             } else {
