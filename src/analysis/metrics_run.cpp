@@ -4,6 +4,7 @@
 #include <chrono>
 #include <exception>
 #include <filesystem>
+#include <limits>
 #include <ostream>
 #include <system_error>
 
@@ -12,6 +13,7 @@
 #include "analysis/metrics_reuse.h"
 #include "analysis/ordered_work.h"
 #include "analysis/reference_file.h"
+#include "analysis/weld_pass.h"
 #include "common/output_chunks.h"
 #include "common/output_status.h"
 #include "settings/settings_file.h"
@@ -180,10 +182,54 @@ int RunMetricsUnguarded(const MetricsOptions& o, std::ostream& out, std::ostream
 
 }  // namespace
 
+namespace {
+
+// Whether t[0..n) continues, in time order, a run that ended at `last`.
+bool ContinuesInOrder(const std::vector<double>& t, double& last) {
+    bool inOrder = true;
+    for (const double x : t) {
+        inOrder &= x >= last;
+        last = x;
+    }
+    return inOrder;
+}
+
+}  // namespace
+
+std::optional<FileMetrics> MeasureStreamed(const std::string& path,
+                                           const std::vector<std::string>& acceptedNames,
+                                           const AnalysisParams& params, LineList& lines,
+                                           const Reference* ref) {
+    WaveRead w;
+    std::optional<WeldPass> pass;
+    uint8_t layout = 0;
+    double last = -std::numeric_limits<double>::infinity();
+    const SampleSink sink = [&](const WaveColumns& piece) {
+        if (!pass) pass.emplace(layout = w.layout, params, WeldPass::kNoEnd, ref);
+        if (!ContinuesInOrder(piece.t, last)) return false;
+        pass->Add(piece);
+        return true;
+    };
+    const StreamEnd end = StreamWave(path, lines, w, sink);
+    if (end == StreamEnd::Unreadable) return FileMetrics{};
+    if (end != StreamEnd::Done || (pass && layout != w.layout)) return std::nullopt;
+    FileMetrics f;
+    f.readable = true;
+    f.waveFile = IsListedWaveFile(w, acceptedNames);
+    if (!w.loaded) return f;
+    f.layout = w.layout;
+    if (!pass) pass.emplace(w.layout, params, WeldPass::kNoEnd, ref);
+    f.metrics = pass->Finish();
+    f.reference = pass->Judgement();
+    return f;
+}
+
 // The chart's settings do not enter the figures: the file is read without axes.
 FileMetrics MeasureFile(const std::string& path, const WeldWaveSetting& /*setting*/,
                         const std::vector<std::string>& acceptedNames, const AnalysisParams& params,
                         LineList& lines, const Reference* ref) {
+    if (std::optional<FileMetrics> f = MeasureStreamed(path, acceptedNames, params, lines, ref))
+        return std::move(*f);
     return MeasureLoadedWave(ReadWave(path, lines), acceptedNames, params, ref);
 }
 
@@ -199,8 +245,9 @@ FileMetrics MeasureLoadedWave(const WaveRead& w, const std::vector<std::string>&
     f.waveFile = IsListedWaveFile(w, acceptedNames);
     if (!w.loaded) return f;
     f.layout = w.layout;
-    f.metrics = ComputeMetrics(w.samples, w.layout, params);
-    if (ref) f.reference = Judge(*ref, WeldCurves{{}, &w.samples, w.layout, &*f.metrics}, params);
+    MeasuredWeld m = MeasureWeld(w.samples, w.layout, params, ref);
+    f.metrics = std::move(m.metrics);
+    f.reference = std::move(m.judgement);
     return f;
 }
 

@@ -58,6 +58,15 @@ FileMetrics MeasureFile(const std::string& path, const WeldWaveSetting& setting,
                         const std::vector<std::string>& acceptedNames, const AnalysisParams& params,
                         LineList& lines, const Reference* ref = nullptr);
 
+// MeasureFile's way for a file in time order: measured as it streams by, in
+// the memory of one piece. None when the file is not in time order (or had to
+// be read twice to decode its header); MeasureFile then reads it whole and
+// sorts it, with the same figures.
+std::optional<FileMetrics> MeasureStreamed(const std::string& path,
+                                           const std::vector<std::string>& acceptedNames,
+                                           const AnalysisParams& params, LineList& lines,
+                                           const Reference* ref = nullptr);
+
 // The header of `w` passes the folder scan's wave-file test: four fields,
 // the first an accepted time-column name.
 bool IsListedWaveFile(const WaveRead& w, const std::vector<std::string>& acceptedNames);

@@ -24,16 +24,68 @@ namespace {
 
 // What the window holds after reading one file right after start-up, the
 // samples in file order.
+// Minimum, maximum and mean of each value column, fed a piece at a time.
+class ValueStats {
+  public:
+    // The three sums are independent, so they overlap instead of waiting on
+    // each other.
+    void Add(const WaveColumns& c) {
+        const size_t n = c.size();
+        if (n == 0) return;
+        const double* y[3] = {c.y1.data(), c.y2.data(), c.y3.data()};
+        if (n_ == 0)
+            for (int k = 0; k < 3; ++k) lo_[k] = hi_[k] = y[k][0];
+        for (size_t i = 0; i < n; ++i) {
+            for (int k = 0; k < 3; ++k) {
+                const double x = y[k][i];
+                lo_[k] = std::min(lo_[k], x);
+                hi_[k] = std::max(hi_[k], x);
+                sum_[k] += x;
+            }
+        }
+        n_ += n;
+    }
+    size_t Count() const { return n_; }
+    nlohmann::ordered_json ToJson() const;
+
+  private:
+    size_t n_ = 0;
+    double lo_[3] = {0, 0, 0}, hi_[3] = {0, 0, 0};
+    long double sum_[3] = {0, 0, 0};  // wide enough that a sum of finite doubles stays finite
+};
+
 struct FileDump {
     bool waveFile = false;
-    LoadedWave wave;
+    LoadedWave wave;  // without samples for a summary that streamed
+    ValueStats stats;
 };
 
 FileDump ReadForDump(const std::string& path, const WeldWaveSetting& setting,
-                     const std::vector<std::string>& acceptedNames, LineList& lines) {
+                     const std::vector<std::string>& acceptedNames, LineList& lines, bool summary) {
     FileDump d;
+    if (summary) {
+        // The summary needs only running figures: the file streams by.
+        WaveRead head;
+        FirstTwoTimes first;
+        const SampleSink sink = [&](const WaveColumns& piece) {
+            d.stats.Add(piece);
+            first.Add(piece.t);
+            return true;
+        };
+        if (StreamWave(path, lines, head, sink) == StreamEnd::Done) {
+            head.sampleCode = first.SampleCode(d.stats.Count() + 1);
+            d.wave = WaveWithAxes(std::move(head), path, setting, InitialAxes(setting));
+            d.waveFile = IsWaveFile(d.wave, acceptedNames);
+            return d;
+        }
+        d.stats = ValueStats();
+    }
     d.wave = LoadWave(path, setting, InitialAxes(setting), lines, SampleOrder::File);
     d.waveFile = IsWaveFile(d.wave, acceptedNames);
+    if (summary) {
+        d.stats.Add(d.wave.samples);
+        d.wave.samples = WaveColumns();
+    }
     return d;
 }
 
@@ -54,29 +106,13 @@ Json AxesJson(const LoadedWave& w) {
     return axes;
 }
 
-// Minimum, maximum and mean of each value column, in one pass: the three sums
-// are independent, so they overlap instead of waiting on each other.
-Json StatsJson(const WaveColumns& c) {
-    const std::vector<double>* cols[3] = {&c.y1, &c.y2, &c.y3};
-    double lo[3], hi[3];
-    long double sum[3] = {0, 0, 0};  // wide enough that a sum of finite doubles stays finite
-    for (int k = 0; k < 3; ++k) lo[k] = hi[k] = (*cols[k])[0];
-    const size_t n = c.size();
-    const double* y[3] = {c.y1.data(), c.y2.data(), c.y3.data()};
-    for (size_t i = 0; i < n; ++i) {
-        for (int k = 0; k < 3; ++k) {
-            const double x = y[k][i];
-            lo[k] = std::min(lo[k], x);
-            hi[k] = std::max(hi[k], x);
-            sum[k] += x;
-        }
-    }
+nlohmann::ordered_json ValueStats::ToJson() const {
     Json all = Json::array();
     for (int k = 0; k < 3; ++k) {
         Json stats;
-        stats["min"] = lo[k];
-        stats["max"] = hi[k];
-        stats["mean"] = static_cast<double>(sum[k] / static_cast<long double>(n));
+        stats["min"] = lo_[k];
+        stats["max"] = hi_[k];
+        stats["mean"] = static_cast<double>(sum_[k] / static_cast<long double>(n_));
         all.push_back(std::move(stats));
     }
     return all;
@@ -108,9 +144,10 @@ Json DumpHead(const std::string& path, const FileDump& d, bool summary) {
     j["units"] = triple(&TitleUnit::unit);
     j["axes"] = w.loaded ? AxesJson(w) : Json(nullptr);
     if (summary) {
-        j["count"] = loaded(static_cast<std::uint64_t>(w.size()));
+        const size_t n = d.stats.Count();
+        j["count"] = loaded(static_cast<std::uint64_t>(n));
         j["stats"] = nullptr;
-        if (w.loaded && w.size() > 0) j["stats"] = StatsJson(w.samples);
+        if (w.loaded && n > 0) j["stats"] = d.stats.ToJson();
     } else if (!w.loaded) {
         j["samples"] = nullptr;
     }
@@ -171,7 +208,7 @@ int RunDumpUnguarded(const CommandLine& o, std::ostream& out, std::ostream& err,
     bool allReadable = true;
     for (const std::string& path : o.files) {
         try {
-            const FileDump d = ReadForDump(path, setting, accepted, lines);
+            const FileDump d = ReadForDump(path, setting, accepted, lines, o.summary);
             if (!d.wave.readable) allReadable = false;
             WriteDump(sink, path, d, o.summary);
         } catch (const std::exception& e) {

@@ -19,8 +19,13 @@ LoadedWave LoadWave(const std::string& path, const WeldWaveSetting& setting,
 
 LoadedWave LoadWave(const std::string& path, const WeldWaveSetting& setting,
                     const ChartAxes& before, LineList& lines, SampleOrder order) {
+    return WaveWithAxes(ReadWave(path, lines, order), path, setting, before);
+}
+
+LoadedWave WaveWithAxes(WaveRead read, const std::string& path, const WeldWaveSetting& setting,
+                        const ChartAxes& before) {
     LoadedWave w;
-    static_cast<WaveRead&>(w) = ReadWave(path, lines, order);
+    static_cast<WaveRead&>(w) = std::move(read);
     if (!w.loaded) return w;
     w.path = path;
     w.axes = before;

@@ -49,6 +49,10 @@ LoadedWave LoadWave(const std::string& path, const WeldWaveSetting& setting,
 LoadedWave LoadWave(const std::string& path, const WeldWaveSetting& setting,
                     const ChartAxes& before, LineList& lines, SampleOrder order);
 
+// A wave read elsewhere, with the axes set up as LoadWave sets them.
+LoadedWave WaveWithAxes(WaveRead read, const std::string& path, const WeldWaveSetting& setting,
+                        const ChartAxes& before);
+
 // Reads an overlay file (no header test; each line chooses its own
 // delimiter); trace 3 is to be drawn through the current file's mapping.
 LoadedWave LoadOverlayWave(const std::string& path, const Trace3Mapping& map3, LineList& lines);

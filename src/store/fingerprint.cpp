@@ -13,7 +13,7 @@ namespace {
 
 // Raised when the figures of the same file and settings change (a fix in
 // how a figure is measured), so that older records are measured again.
-constexpr int kMeasureRevision = 1;
+constexpr int kMeasureRevision = 2;  // 2: one pass, spread about the first values
 
 }  // namespace
 

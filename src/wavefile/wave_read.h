@@ -10,6 +10,7 @@
 
 #include "wavefile/wave_csv.h"
 #include "wavefile/wave_samples.h"
+#include "wavefile/wave_stream.h"
 #include "wavefile/wave_tables.h"
 
 namespace vx {
@@ -41,6 +42,13 @@ struct WaveRead {
 
 // Reads `path`. `lines` is scratch space whose memory the next read reuses.
 WaveRead ReadWave(const std::string& path, LineList& lines, SampleOrder order = SampleOrder::Time);
+
+// ReadWave without keeping the samples: `w` gets all else but the sample
+// code, and `sink` the samples in file order, a piece at a time. While the
+// pieces come, w.layout is the layout the header will most likely have; the
+// one it has is set at the end (it differs only for a header in UTF-8 in a
+// file that turns out not to be).
+StreamEnd StreamWave(const std::string& path, LineList& lines, WaveRead& w, const SampleSink& sink);
 
 // Whether a read file is a wave file: the same test as the folder scan's.
 bool IsWaveFile(const WaveRead& w, const std::vector<std::string>& acceptedNames);

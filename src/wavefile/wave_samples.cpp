@@ -67,19 +67,29 @@ uint8_t SampleCodeOf(const std::vector<double>& sortedTimes, size_t lineCount) {
 }
 
 uint8_t SampleCodeOfUnsorted(const std::vector<double>& t, size_t lineCount) {
-    if (lineCount < 3 || t.size() < 2) return 0;
-    // The first two times of the time order, in one pass.
-    double first = t[0], second = t[1];
-    if (TimeBefore(second, first)) std::swap(first, second);
-    for (size_t i = 2; i < t.size(); ++i) {
-        if (TimeBefore(t[i], first)) {
-            second = first;
-            first = t[i];
-        } else if (TimeBefore(t[i], second)) {
-            second = t[i];
-        }
+    FirstTwoTimes first;
+    first.Add(t);
+    return first.SampleCode(lineCount);
+}
+
+void FirstTwoTimes::Add(double t) {
+    if (n_ == 0) {
+        first_ = t;
+    } else if (n_ == 1) {
+        second_ = t;
+        if (TimeBefore(second_, first_)) std::swap(first_, second_);
+    } else if (TimeBefore(t, first_)) {
+        second_ = first_;
+        first_ = t;
+    } else if (TimeBefore(t, second_)) {
+        second_ = t;
     }
-    return SampleCodeOfStep(first, second);
+    ++n_;
+}
+
+uint8_t FirstTwoTimes::SampleCode(size_t lineCount) const {
+    if (lineCount < 3 || n_ < 2) return 0;
+    return SampleCodeOfStep(first_, second_);
 }
 
 const std::string& JapaneseName(Quantity q) {

@@ -27,6 +27,21 @@ uint8_t SampleCodeOf(const std::vector<double>& sortedTimes, size_t lineCount);
 // The same from times in any order.
 uint8_t SampleCodeOfUnsorted(const std::vector<double>& times, size_t lineCount);
 
+// The two first times of the time order, from times fed in any order.
+class FirstTwoTimes {
+  public:
+    void Add(double t);
+    void Add(const std::vector<double>& times) {
+        for (const double t : times) Add(t);
+    }
+    // SampleCodeOf the times fed; lineCount counts the header line.
+    uint8_t SampleCode(size_t lineCount) const;
+
+  private:
+    size_t n_ = 0;
+    double first_ = 0, second_ = 0;
+};
+
 struct TitleUnit {
     std::string title;  // CP932 bytes
     std::string unit;   // CP932 bytes

@@ -53,28 +53,49 @@ class WaveStream {
     // headerOnly: the data lines are neither converted nor read, unless the
     // whole file must decide how the header is decoded.
     WaveStream(const HeaderRule& rule, WaveColumns& out, LineList& scratch, size_t chunk,
-               bool headerOnly = false)
-        : rule_(rule), out_(out), buf_(scratch.text_), chunk_(chunk), headerOnly_(headerOnly) {
+               bool headerOnly = false, const SampleSink* sink = nullptr)
+        : rule_(rule),
+          out_(out),
+          buf_(scratch.text_),
+          chunk_(chunk),
+          headerOnly_(headerOnly),
+          sink_(sink) {
         buf_.clear();
     }
 
-    bool Read(const std::string& path) {
+    bool Read(const std::string& path) { return ReadAll(path) == StreamEnd::Done; }
+
+    StreamEnd ReadAll(const std::string& path) {
         out_.clear();
         off_t size = 0;
         int fd = OpenRegularFile(path, &size);
-        if (fd < 0) return false;
+        if (fd < 0) return StreamEnd::Unreadable;
         FileHandle file(fd);
         fd_ = fd;
         size_ = static_cast<size_t>(size);
         Result r = Stream();
+        // Pieces already handed out cannot be taken back.
+        if (r == Result::WholeFile && fed_) r = Result::Stopped;
         if (r == Result::WholeFile) r = WholeFile();
         buf_.clear();
-        if (r == Result::Failed) out_.clear();
-        return r == Result::Done;
+        if (r != Result::Done) out_.clear();
+        return r == Result::Done      ? StreamEnd::Done
+               : r == Result::Stopped ? StreamEnd::Incomplete
+                                      : StreamEnd::Unreadable;
     }
 
   private:
-    enum class Result { Done, Failed, WholeFile };
+    enum class Result { Done, Failed, WholeFile, Stopped };
+
+    // With a sink, the samples converted so far go to it and the columns are
+    // emptied for the next piece.
+    bool Hand() {
+        if (!sink_ || out_.size() == 0) return true;
+        fed_ = true;
+        if (!(*sink_)(out_)) return false;
+        out_.clear();
+        return true;
+    }
 
     // One read onto the end of the buffer, growing it when full.
     bool Fill() {
@@ -177,15 +198,17 @@ class WaveStream {
             if (lent) b[end++] = '\n';
             if (rule && end > pos) {
                 if (!reserved) {
-                    out_.reserve(
-                        ReserveFor(b + pos, end - pos, size_ - std::min(size_, headerBytes)));
+                    // A sink takes a piece at a time: room for one.
+                    const size_t data = sink_ ? end - pos : size_ - std::min(size_, headerBytes);
+                    out_.reserve(ReserveFor(b + pos, end - pos, data));
                     reserved = true;
                 }
                 ConvertDataBlock(b + pos, b + end, *rule, out_);
                 done += end - pos;
-                PrefaultAhead(done, headerBytes);
+                if (!sink_) PrefaultAhead(done, headerBytes);
             }
             if (lent) b[n] = 0;
+            if (!Hand()) return Result::Stopped;
             if (eof_) return Result::Done;
             if (!MoveTailAndFill(end)) return Result::Failed;
             pos = 0;
@@ -225,7 +248,7 @@ class WaveStream {
             ConvertDataBlock(b + pos, b + end, *rule, out_);
         }
         if (lent) b[n] = 0;
-        return Result::Done;
+        return Hand() ? Result::Done : Result::Stopped;
     }
 
     const HeaderRule& rule_;
@@ -233,6 +256,8 @@ class WaveStream {
     ByteBuffer& buf_;
     size_t chunk_;
     bool headerOnly_;
+    const SampleSink* sink_;
+    bool fed_ = false;  // the sink has had samples
     int fd_ = -1;
     size_t size_ = 0;
     bool eof_ = false;
@@ -253,9 +278,17 @@ bool ReadWaveSamples(const std::string& path, const HeaderRule& rule, WaveColumn
     }
 }
 
-}  // namespace vx
-
-namespace vx {
+StreamEnd StreamWaveSamples(const std::string& path, const HeaderRule& rule, const SampleSink& sink,
+                            LineList& scratch, size_t chunk) {
+    try {
+        WaveColumns piece;
+        return WaveStream(rule, piece, scratch, std::max<size_t>(chunk, 16), false, &sink)
+            .ReadAll(path);
+    } catch (const std::exception&) {
+        scratch.clear();
+        return StreamEnd::Unreadable;
+    }
+}
 
 bool ReadWaveHeader(const std::string& path, std::string& header) {
     try {

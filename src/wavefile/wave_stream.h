@@ -33,6 +33,21 @@ inline constexpr size_t kStreamChunk = size_t{256} << 10;
 bool ReadWaveSamples(const std::string& path, const HeaderRule& rule, WaveColumns& out,
                      LineList& scratch, size_t chunk = kStreamChunk);
 
+// Takes the samples of a piece of the file (file order); false stops the read.
+using SampleSink = std::function<bool(const WaveColumns& piece)>;
+
+enum class StreamEnd {
+    Done,
+    Unreadable,  // as ReadWaveSamples's false
+    Incomplete,  // the sink stopped, or the file had to be read again after pieces were handed out
+};
+
+// ReadWaveSamples handing the samples to `sink` a piece at a time instead of
+// keeping them: memory stays that of one piece whatever the file's length.
+// An exception from `sink` ends the read as Unreadable.
+StreamEnd StreamWaveSamples(const std::string& path, const HeaderRule& rule, const SampleSink& sink,
+                            LineList& scratch, size_t chunk = kStreamChunk);
+
 // The first line of `path`, decoded as ReadWaveSamples decodes it, reading no
 // more of the file than that needs. False as ReadWaveSamples.
 bool ReadWaveHeader(const std::string& path, std::string& header);

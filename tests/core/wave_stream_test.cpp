@@ -92,6 +92,29 @@ void ExpectStreamedAsByLines(const std::string& path, const std::vector<size_t>&
             }
             EXPECT_EQ(header, want.header);
             ExpectSameColumns(got, want.cols);
+
+            // Handed out a piece at a time, the same samples.
+            WaveColumns joined;
+            size_t pieces = 0;
+            const SampleSink sink = [&](const WaveColumns& piece) {
+                ++pieces;
+                for (size_t i = 0; i < piece.size(); ++i) {
+                    joined.t.push_back(piece.t[i]);
+                    joined.y1.push_back(piece.y1[i]);
+                    joined.y2.push_back(piece.y2[i]);
+                    joined.y3.push_back(piece.y3[i]);
+                }
+                return true;
+            };
+            const StreamEnd end = StreamWaveSamples(path, rule, sink, scratch, chunk);
+            // Only a header whose decoding the rest of the file changes, and
+            // which the rule then answers otherwise, cannot stream.
+            if (end == StreamEnd::Incomplete) continue;
+            ASSERT_EQ(end, StreamEnd::Done);
+            ExpectSameColumns(joined, want.cols);
+            if (chunk < 64 && want.cols.size() > 10) {
+                EXPECT_GT(pieces, 1u);
+            }
         }
     }
 }
