@@ -11,7 +11,7 @@
 #include "analysis/analysis_settings.h"
 #include "analysis/limits.h"
 #include "analysis/metrics_reuse.h"
-#include "analysis/ordered_work.h"
+#include "common/ordered_work.h"
 #include "analysis/reference_file.h"
 #include "analysis/weld_pass.h"
 #include "common/output_chunks.h"

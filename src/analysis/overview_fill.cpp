@@ -6,7 +6,7 @@
 #include <exception>
 
 #include "analysis/metrics_run.h"
-#include "analysis/ordered_work.h"
+#include "common/ordered_work.h"
 #include "settings/settings_file.h"
 #include "wavefile/folder_scan.h"
 #include "wavefile/wave_csv.h"

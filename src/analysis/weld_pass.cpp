@@ -66,8 +66,8 @@ WeldPass::WeldPass(uint8_t layout, const AnalysisParams& p, double t1, const Ref
         x_[q] = column(cols[q].Used());
         set_[q] = column(paired_[q] ? cols[q].command : -1);
         actual_[q] = column(paired_[q] ? cols[q].measured : -1);
-        min_[q] = kInf;
-        max_[q] = -kInf;
+        run_.min[q] = kInf;
+        run_.max[q] = -kInf;
         judged_[q] = ref && present_[q] && ref->band[q];
     }
     hasArc_ = present_[kCurrent];
@@ -79,105 +79,163 @@ WeldPass::WeldPass(uint8_t layout, const AnalysisParams& p, double t1, const Ref
     if (!hasArc_) ref_ = nullptr;  // nothing to align a reference on
 }
 
-WeldPass::WeightClass& WeldPass::ClassOf(double diff) {
-    if (!classes_.empty() && classes_[lastClass_].diff == diff) return classes_[lastClass_];
+size_t WeldPass::ClassOf(double diff) {
+    if (!classes_.empty() && classes_[lastClass_].diff == diff) return lastClass_;
     if (classes_.size() <= kClassesSearched) {
         for (size_t k = 0; k < classes_.size(); ++k)
-            if (classes_[k].diff == diff) return classes_[lastClass_ = k];
+            if (classes_[k].diff == diff) return lastClass_ = k;
         if (classes_.size() == kClassesSearched)
             for (size_t k = 0; k < classes_.size(); ++k) classIndex_.emplace(classes_[k].diff, k);
     } else if (const auto it = classIndex_.find(diff); it != classIndex_.end()) {
-        return classes_[lastClass_ = it->second];
+        return lastClass_ = it->second;
     }
     lastClass_ = classes_.size();
     if (lastClass_ >= kClassesSearched) classIndex_.emplace(diff, lastClass_);
     classes_.emplace_back().diff = diff;
-    return classes_.back();
+    return lastClass_;
 }
 
-// One sample: counted in its class, summed when selected. The deviation sums
-// only where the row pairs a command with a measured value.
-template <bool kDeviation, bool kJudge>
-inline void WeldPass::Take(const double* const* col, size_t i, WeightClass* cls) {
-    ++cls->all;
-    const double t = col[kStandIn][i];
-    if (!(col[x_[kCurrent]][i] >= threshold_)) {
-        offSinceOn_ = seenOn_;
-        return;
-    }
-    if (!seenOn_) {
-        startMs_ = t;
-        // The spread is summed about the first selected values.
-        for (int q = 0; q < 3; ++q) {
-            const double v = col[x_[q]][i];
-            shift_[q] = std::isfinite(v) ? v : 0;
-        }
-    }
-    if (offSinceOn_) ++breaks_;
-    seenOn_ = true;
-    offSinceOn_ = false;
-    lastOnT_ = t;
-    lastOnDiff_ = cls->diff;
-    lastOnHasNext_ = cls != &lastSample_;
-    ++cls->picked;
-    ++picked_;
-#pragma GCC unroll 3  // keeps the sums in registers
+WeldPass::Columns WeldPass::ColumnsOf(const double* y1, const double* y2, const double* y3,
+                                      const double* t) const {
+    const double* col[4] = {y1, y2, y3, t};
+    Columns c;
+    c.t = t;
     for (int q = 0; q < 3; ++q) {
-        const double v = col[x_[q]][i];
-        const double d = v - shift_[q];
-        cls->s1[q] += d;
-        cls->s2[q] += d * d;
-        min_[q] = std::min(min_[q], v);
-        max_[q] = std::max(max_[q], v);
+        c.x[q] = col[x_[q]];
+        c.set[q] = col[set_[q]];
+        c.actual[q] = col[actual_[q]];
+    }
+    c.u = col[u_];
+    c.i = col[i_];
+    return c;
+}
+
+// A selected sample's values into its class's sums and the running figures.
+// The class and the running figures are the caller's locals: no column can
+// alias them, so they stay in registers.
+template <bool kDeviation, bool kJudge>
+inline __attribute__((always_inline)) void WeldPass::Sum(const Columns& c, size_t i,
+                                                         WeightClass& cls, Running& run) const {
+#pragma GCC unroll 3
+    for (int q = 0; q < 3; ++q) {
+        const double v = c.x[q][i];
+        const double d = v - run.shift[q];
+        cls.s1[q] += d;
+        cls.s2[q] += d * d;
+        run.min[q] = std::min(run.min[q], v);
+        run.max[q] = std::max(run.max[q], v);
         if constexpr (kDeviation) {
-            const double a = std::abs(col[actual_[q]][i] - col[set_[q]][i]);
-            cls->dev[q] += a;
-            devMax_[q] = std::max(devMax_[q], a);
+            const double a = std::abs(c.actual[q][i] - c.set[q][i]);
+            cls.dev[q] += a;
+            run.devMax[q] = std::max(run.devMax[q], a);
         }
     }
-    cls->power += col[u_][i] * col[i_][i];
+    cls.power += c.u[i] * c.i[i];
     if constexpr (kJudge) {
+        const double t = c.t[i];
         // Truncation is floor for the aligned times that have a row.
-        const double row = (t - startMs_) / ref_->stepMs;
+        const double row = (t - run.startMs) / ref_->stepMs;
         // Beyond the taught arc there is no band: the sample is outside.
         const bool beyond = !(row >= 0 && row < static_cast<double>(ref_->rows));
         const auto r = beyond ? 0 : static_cast<size_t>(row);
         for (int q = 0; q < 3; ++q) {
             if (!judged_[q]) continue;
             if (beyond) {
-                ++cls->outside[q];
+                ++cls.outside[q];
                 continue;
             }
-            const double x = col[x_[q]][i];
+            const double x = c.x[q][i];
             const double excursion =
                 std::max(ref_->band[q]->low[r] - x, x - ref_->band[q]->high[r]);
             if (!(excursion > 0)) continue;
-            ++cls->outside[q];
-            if (excursion > maxExcursion_[q]) {
-                maxExcursion_[q] = excursion;
-                atMs_[q] = t;
+            ++cls.outside[q];
+            if (excursion > run.maxExcursion[q]) {
+                run.maxExcursion[q] = excursion;
+                run.atMs[q] = t;
+                run.hasAt[q] = true;
             }
         }
     }
 }
 
+// One sample: counted in its class, summed when selected.
 template <bool kDeviation, bool kJudge>
-void WeldPass::AddRun(const WaveColumns& c, size_t from, size_t to) {
-    const double* col[4] = {c.y1.data(), c.y2.data(), c.y3.data(), c.t.data()};
-    const double* t = c.t.data();
+inline __attribute__((always_inline)) void WeldPass::Take(const Columns& c, size_t i,
+                                                          WeightClass& cls, Running& run,
+                                                          bool hasNext) const {
+    ++cls.all;
+    const double t = c.t[i];
+    if (!(c.x[kCurrent][i] >= threshold_)) {
+        run.offSinceOn = run.seenOn;
+        return;
+    }
+    if (!run.seenOn) {
+        run.startMs = t;
+        // The spread is summed about the first selected values.
+        for (int q = 0; q < 3; ++q) {
+            const double v = c.x[q][i];
+            run.shift[q] = std::isfinite(v) ? v : 0;
+        }
+    }
+    if (run.offSinceOn) ++run.breaks;
+    run.seenOn = true;
+    run.offSinceOn = false;
+    run.lastOnT = t;
+    run.lastOnDiff = cls.diff;
+    run.lastOnHasNext = hasNext;
+    ++cls.picked;
+    ++run.picked;
+    Sum<kDeviation, kJudge>(c, i, cls, run);
+}
+
+template <bool kDeviation, bool kJudge>
+void WeldPass::TakeRow(const Row& row, WeightClass& cls, Running& run, bool hasNext) const {
+    const Columns c = ColumnsOf(&row.y[0], &row.y[1], &row.y[2], &row.t);
+    Take<kDeviation, kJudge>(c, 0, cls, run, hasNext);
+}
+
+// Without pairing sums into vector registers, which spills them to memory.
+template <bool kDeviation, bool kJudge>
+__attribute__((optimize("no-tree-slp-vectorize"))) void WeldPass::AddRun(const WaveColumns& wc,
+                                                                         size_t from, size_t to) {
+    const double* t = wc.t.data();
     if (pending_) {
         // The last sample of the piece before, now that its successor is known.
-        const Row& p = *pending_;
-        const double* row[4] = {&p.y[0], &p.y[1], &p.y[2], &p.t};
-        Take<kDeviation, kJudge>(row, 0, &ClassOf(t[from] - p.t));
+        const size_t k = ClassOf(t[from] - pending_->t);
+        TakeRow<kDeviation, kJudge>(*pending_, classes_[k], run_, true);
     }
-    WeightClass* cls = classes_.empty() ? nullptr : &classes_[lastClass_];
-    for (size_t i = from; i + 1 < to; ++i) {
+    const Columns c = ColumnsOf(wc.y1.data(), wc.y2.data(), wc.y3.data(), t);
+    Running run = run_;
+    // The class of a run of equal distances is summed in a local.
+    size_t k = 0;
+    WeightClass cls;
+    bool open = false;
+    const double* current = c.x[kCurrent];
+    for (size_t i = from; i + 1 < to;) {
         const double diff = t[i + 1] - t[i];
-        if (!cls || cls->diff != diff) cls = &ClassOf(diff);
-        Take<kDeviation, kJudge>(col, i, cls);
+        if (!open || cls.diff != diff) {
+            if (open) classes_[k] = cls;
+            k = ClassOf(diff);
+            cls = classes_[k];
+            open = true;
+        }
+        Take<kDeviation, kJudge>(c, i++, cls, run, true);
+        if (!(run.seenOn && !run.offSinceOn)) continue;
+        // Most of a weld is a run of selected samples a step apart: only
+        // their sums change from one to the next.
+        const size_t first = i;
+        while (i + 1 < to && t[i + 1] - t[i] == diff && current[i] >= threshold_)
+            Sum<kDeviation, kJudge>(c, i++, cls, run);
+        if (i == first) continue;
+        const size_t n = i - first;
+        cls.all += n;
+        cls.picked += n;
+        run.picked += n;
+        run.lastOnT = t[i - 1];
     }
-    pending_ = Row{t[to - 1], {c.y1[to - 1], c.y2[to - 1], c.y3[to - 1]}};
+    if (open) classes_[k] = cls;
+    run_ = run;
+    pending_ = Row{t[to - 1], {wc.y1[to - 1], wc.y2[to - 1], wc.y3[to - 1]}};
 }
 
 void WeldPass::Add(const WaveColumns& c, size_t from, size_t to) {
@@ -193,13 +251,13 @@ void WeldPass::Add(const WaveColumns& c, size_t from, size_t to) {
 }
 
 void WeldPass::TakeLast() {
-    const Row& p = *pending_;
-    const double* row[4] = {&p.y[0], &p.y[1], &p.y[2], &p.t};
     const bool judge = ref_ != nullptr;
+    const Row& p = *pending_;
+    WeightClass& c = lastSample_;
     if (anyPaired_)
-        judge ? Take<true, true>(row, 0, &lastSample_) : Take<true, false>(row, 0, &lastSample_);
+        judge ? TakeRow<true, true>(p, c, run_, false) : TakeRow<true, false>(p, c, run_, false);
     else
-        judge ? Take<false, true>(row, 0, &lastSample_) : Take<false, false>(row, 0, &lastSample_);
+        judge ? TakeRow<false, true>(p, c, run_, false) : TakeRow<false, false>(p, c, run_, false);
 }
 
 WeldMetrics WeldPass::Finish(std::optional<double> interval, std::optional<double> next) {
@@ -256,24 +314,24 @@ WeldMetrics WeldPass::Finish(std::optional<double> interval, std::optional<doubl
         a.source = ColumnTitle(layout_, x_[kCurrent]);
         a.threshold = params_.arcThreshold;
         a.timeMs = sumDt;
-        a.breaks = breaks_;
-        if (seenOn_) {
-            a.startMs = startMs_;
-            a.endMs = lastOnT_ + (lastOnHasNext_ ? weight(lastOnDiff_) : lastHold);
+        a.breaks = run_.breaks;
+        if (run_.seenOn) {
+            a.startMs = run_.startMs;
+            a.endMs = run_.lastOnT + (run_.lastOnHasNext ? weight(run_.lastOnDiff) : lastHold);
         }
     }
 
     double mean[3] = {0, 0, 0};
     for (int q = 0; q < 3; ++q) {
-        if (weighted) mean[q] = shift_[q] + s1[q] / sumDt;
+        if (weighted) mean[q] = run_.shift[q] + s1[q] / sumDt;
         if (present_[q]) {
             QuantityStats& st = m.quantity[q].emplace();
             st.source = ColumnTitle(layout_, x_[q]);
-            if (picked_ > 0) {
-                st.min = Finite(min_[q]);
-                st.max = Finite(max_[q]);
+            if (run_.picked > 0) {
+                st.min = Finite(run_.min[q]);
+                st.max = Finite(run_.max[q]);
             }
-            if (picked_ > 0 && weighted) {
+            if (run_.picked > 0 && weighted) {
                 const double m1 = s1[q] / sumDt;
                 const double var = std::max(0.0, s2[q] / sumDt - m1 * m1);
                 st.mean = Finite(mean[q]);
@@ -283,7 +341,7 @@ WeldMetrics WeldPass::Finish(std::optional<double> interval, std::optional<doubl
         }
         if (!paired_[q]) continue;
         DeviationStats& d = m.deviation[q].emplace();
-        if (picked_ > 0) d.maxAbs = Finite(devMax_[q]);
+        if (run_.picked > 0) d.maxAbs = Finite(run_.devMax[q]);
         if (weighted) d.meanAbs = Finite(dev[q] / sumDt);
     }
 
@@ -296,7 +354,7 @@ WeldMetrics WeldPass::Finish(std::optional<double> interval, std::optional<doubl
         if (i && u && i->mean && u->mean) m.energyAvgJ = Finite(*u->mean * *i->mean * sumDt / 1000);
     }
     if (present_[kWireSpeed]) {
-        const double wire = weighted ? shift_[kWireSpeed] * sumDt + s1[kWireSpeed] : 0;
+        const double wire = weighted ? run_.shift[kWireSpeed] * sumDt + s1[kWireSpeed] : 0;
         m.wireM = Finite(wire / 60000);
         const AnalysisParams& p = params_;
         if (m.wireM && p.wireDiameter > 0)
@@ -307,14 +365,14 @@ WeldMetrics WeldPass::Finish(std::optional<double> interval, std::optional<doubl
         m.heatInputKjPerMm = Finite(params_.efficiency * *m.energyJ / 1000 /
                                     (params_.travelSpeed * m.arc->timeMs / 60000));
 
-    if (ref_ && seenOn_) {
+    if (ref_ && run_.seenOn) {
         ReferenceJudgement& j = judgement_.emplace();
         for (int q = 0; q < 3; ++q) {
             if (!judged_[q]) continue;
             QuantityJudgement& f = j.quantity[q].emplace();
             f.outsidePct = sumDt > 0 ? 100 * outside[q] / sumDt : 0;
-            f.maxExcursion = maxExcursion_[q];
-            f.atMs = atMs_[q];
+            f.maxExcursion = run_.maxExcursion[q];
+            if (run_.hasAt[q]) f.atMs = run_.atMs[q];
         }
         j.arcTimeDiffMs = sumDt - ref_->meanArcTimeMs;
     }

@@ -56,20 +56,42 @@ class WeldPass {
         double power = 0;
         size_t outside[3] = {0, 0, 0};
     };
+    // What the pass carries from one selected sample to the next.
+    struct Running {
+        double shift[3] = {0, 0, 0};
+        double min[3], max[3];
+        double devMax[3] = {0, 0, 0};
+        size_t picked = 0;
+        bool seenOn = false, offSinceOn = false;
+        double startMs = 0, lastOnT = 0, lastOnDiff = 0;
+        bool lastOnHasNext = false;
+        int64_t breaks = 0;
+        double maxExcursion[3] = {0, 0, 0};
+        double atMs[3] = {0, 0, 0};
+        bool hasAt[3] = {false, false, false};
+    };
+    // The columns a piece's samples are read from, per quantity.
+    struct Columns {
+        const double *t, *x[3], *set[3], *actual[3], *u, *i;
+    };
     struct Row {
         double t, y[3];
     };
 
-    WeightClass& ClassOf(double diff);
+    Columns ColumnsOf(const double* y1, const double* y2, const double* y3, const double* t) const;
+    size_t ClassOf(double diff);
     template <bool kDeviation, bool kJudge>
     void AddRun(const WaveColumns& c, size_t from, size_t to);
     template <bool kDeviation, bool kJudge>
-    void Take(const double* const* col, size_t i, WeightClass* cls);
+    void Sum(const Columns& c, size_t i, WeightClass& cls, Running& run) const;
+    template <bool kDeviation, bool kJudge>
+    void Take(const Columns& c, size_t i, WeightClass& cls, Running& run, bool hasNext) const;
+    template <bool kDeviation, bool kJudge>
+    void TakeRow(const Row& row, WeightClass& cls, Running& run, bool hasNext) const;
     void TakeLast();
-    double HoldOf(double diff, bool hasNext, double t) const;
 
-    // Columns read per quantity, by index into {y1, y2, y3, t}; t stands in
-    // for a column the row lacks.
+    // Value column used per quantity, by index into {y1, y2, y3, t}; t stands
+    // in for a column the row lacks, its sums never looked at.
     int x_[3], set_[3], actual_[3], u_, i_;
     bool present_[3], paired_[3], hasArc_, hasPower_, anyPaired_;
     double threshold_;
@@ -77,6 +99,7 @@ class WeldPass {
     uint8_t layout_;
     double t1_;
     const Reference* ref_;
+    bool judged_[3] = {false, false, false};
 
     std::vector<WeightClass> classes_;
     std::unordered_map<double, size_t> classIndex_;  // once there are many
@@ -85,19 +108,7 @@ class WeldPass {
     std::optional<Row> pending_;  // the last sample added: its hold is not known yet
     size_t count_ = 0;
     double firstT_ = 0;
-
-    // Over the selected samples.
-    bool shifted_ = false;
-    double shift_[3] = {0, 0, 0};
-    double min_[3], max_[3], devMax_[3] = {0, 0, 0};
-    size_t picked_ = 0;
-    bool seenOn_ = false, offSinceOn_ = false;
-    double startMs_ = 0, lastOnT_ = 0, lastOnDiff_ = 0;
-    bool lastOnHasNext_ = false;
-    int64_t breaks_ = 0;
-    double maxExcursion_[3] = {0, 0, 0};
-    std::optional<double> atMs_[3];
-    bool judged_[3] = {false, false, false};
+    Running run_;
     std::optional<ReferenceJudgement> judgement_;
 };
 

@@ -38,6 +38,17 @@ ssize_t ReadMore(int fd, ByteBuffer& buf) {
     return r;
 }
 
+ssize_t ReadMoreAt(int fd, ByteBuffer& buf, size_t at) {
+    const size_t room = buf.capacity() - buf.size();
+    if (room == 0) return 0;
+    ssize_t r;
+    do {
+        r = ::pread(fd, buf.data() + buf.size(), room, static_cast<off_t>(at));
+    } while (r < 0 && errno == EINTR);
+    if (r > 0) buf.resize(buf.size() + static_cast<size_t>(r));
+    return r;
+}
+
 bool ReadToEnd(int fd, ByteBuffer& buf, size_t expected) {
     // One byte more than expected, so the end shows without growing the buffer.
     buf.reserve(buf.size() + expected + 1);

@@ -34,6 +34,9 @@ int OpenRegularFile(const std::string& path, off_t* size);
 // read, 0 at the end of the file or when there is no room, -1 on a read error.
 ssize_t ReadMore(int fd, ByteBuffer& buf);
 
+// Reads from file offset `at` into buf's spare room, as ReadMore.
+ssize_t ReadMoreAt(int fd, ByteBuffer& buf, size_t at);
+
 // Reads the rest of the file onto the end of buf; false on a read error.
 bool ReadToEnd(int fd, ByteBuffer& buf, size_t expected);
 

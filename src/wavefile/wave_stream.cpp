@@ -3,10 +3,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <exception>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
 
 #include "common/encoding.h"
+#include "common/ordered_work.h"
 #include "common/prefault.h"
 #include "wavefile/file_read.h"
 
@@ -41,6 +47,23 @@ size_t ReserveFor(const char* sample, size_t sampleBytes, size_t dataBytes) {
     const double want = static_cast<double>(lines) / static_cast<double>(probe) * bytes * 1.1;
     return static_cast<size_t>(std::min(want, bytes + 1)) + 16;
 }
+
+// The first line start at or after position x (x >= 1) of b[0, n): after an
+// LF, after a CR that no LF follows, or after a CR LF. None when b ends
+// before it shows, unless b is all there is (then n).
+std::optional<size_t> LineStartFrom(const char* b, size_t n, size_t x, bool eof) {
+    const std::optional<size_t> end = eof ? std::optional<size_t>(n) : std::nullopt;
+    if (x > n) return end;
+    if (b[x - 1] == '\n') return x;
+    if (b[x - 1] == '\r') return x < n ? (b[x] == '\n' ? x + 1 : x) : end;
+    const size_t j = FindLineBreak(b, x, n);
+    if (j == n) return end;
+    if (b[j] == '\n') return j + 1;
+    return j + 1 < n ? (b[j + 1] == '\n' ? j + 2 : j + 1) : end;
+}
+
+// A file of at least this many pieces is converted on all cores.
+constexpr size_t kPiecesToSplit = 4;
 
 // Samples made resident ahead of the conversion at most, per column.
 constexpr size_t kPrefaultAhead = size_t{256} << 10;
@@ -137,6 +160,12 @@ class WaveStream {
         const std::optional<DataRule> rule = rule_(header_);
         if (!rule && headerOnly_ && !utf8Open_) return Result::Done;
         const size_t dataStart = AfterBreak(buf_.data(), brk, buf_.size());
+        // A header that may be UTF-8 waits for the verdict of all the lines in
+        // order; any other file long enough is converted on all cores.
+        if (sink_ && rule && !utf8Open_ &&
+            size_ - std::min(size_, dataStart) >= kPiecesToSplit * Piece() &&
+            std::thread::hardware_concurrency() > 1)
+            return StreamInPieces(dataStart, *rule);
         const Result r = StreamData(dataStart, rule ? &*rule : nullptr);
         if (r != Result::Done || !utf8Open_) return r;
         // Valid UTF-8 throughout: the header is read as UTF-8. Any rule so far
@@ -213,6 +242,119 @@ class WaveStream {
             if (!MoveTailAndFill(end)) return Result::Failed;
             pos = 0;
         }
+    }
+
+    // Bytes converted at a time on each core: a few reads' worth, so that
+    // handing them over costs little next to converting them.
+    size_t Piece() const { return 4 * chunk_; }
+
+    struct PieceSamples {
+        WaveColumns samples;
+        bool failed = false;
+    };
+
+    // Piece k of the data from file offset `from` on: the lines that start
+    // in [from + k x piece, from + (k + 1) x piece), the last piece to the
+    // end of the file. Each core reads its own pieces; both sides of a
+    // boundary find the same line start there, so every line is converted
+    // once. Columns come from `spare` and go back there once handed out.
+    PieceSamples ConvertPiece(size_t from, size_t k, bool last, const DataRule& rule,
+                              ByteBuffer& text, std::vector<WaveColumns>& spare,
+                              std::mutex& spareMu) const {
+        PieceSamples r;
+        try {
+            {
+                std::lock_guard lock(spareMu);
+                if (!spare.empty()) {
+                    r.samples = std::move(spare.back());
+                    spare.pop_back();
+                }
+            }
+            const size_t begin = from + k * Piece();
+            // The byte before the piece tells whether a line starts at it.
+            const size_t at = k == 0 ? begin : begin - 1;
+            text.clear();
+            bool eof = false;
+            const auto readTo = [&](size_t want) {
+                while (text.size() < want && !eof) {
+                    if (text.capacity() < want) text.reserve(want);
+                    const ssize_t got = ReadMoreAt(fd_, text, at + text.size());
+                    if (got < 0) return false;
+                    eof = got == 0;
+                }
+                return true;
+            };
+            const size_t step = chunk_;
+            if (!readTo(last ? Piece() + step : Piece() + (k ? 1 : 0))) {
+                r.failed = true;
+                return r;
+            }
+            // Where the piece's lines start and where the next piece's do.
+            const auto startFrom = [&](size_t x, std::optional<size_t>& found) {
+                for (;;) {
+                    found = LineStartFrom(text.data(), text.size(), x, eof);
+                    if (found) return true;
+                    if (!readTo(text.size() + step)) return false;
+                }
+            };
+            std::optional<size_t> start = size_t{0}, end;
+            bool ok = k == 0 || startFrom(1, start);
+            if (last) {
+                while (ok && !eof) ok = readTo(text.capacity() + step);
+                end = text.size();
+            } else if (ok) {
+                ok = startFrom(Piece() + (k ? 1 : 0), end);
+            }
+            if (!ok) {
+                r.failed = true;
+                return r;
+            }
+            char* b = text.data();
+            size_t e = *end;
+            // The last line may lack its break: the padding lends one.
+            if (last && e > *start && !IsLineBreak(b[e - 1])) b[e++] = '\n';
+            r.samples.clear();
+            if (e > *start) {
+                if (r.samples.t.capacity() == 0)
+                    r.samples.reserve(ReserveFor(b + *start, e - *start, e - *start));
+                ConvertDataBlock(b + *start, b + e, rule, r.samples);
+            }
+        } catch (const std::exception&) {
+            r.failed = true;  // out of memory
+        }
+        return r;
+    }
+
+    Result StreamInPieces(size_t from, const DataRule& rule) {
+        const size_t count = (size_ - from + Piece() - 1) / Piece();
+        std::vector<WaveColumns> spare;
+        std::mutex spareMu;
+        struct Text {
+            ByteBuffer bytes;
+        };
+        Result result = Result::Done;
+        const auto work = [&](size_t k, Text& t) {
+            return ConvertPiece(from, k, k + 1 == count, rule, t.bytes, spare, spareMu);
+        };
+        const auto take = [&](PieceSamples& p) {
+            if (p.failed) {
+                result = Result::Failed;
+                return false;
+            }
+            fed_ = true;
+            if (!(*sink_)(p.samples)) {
+                result = Result::Stopped;
+                return false;
+            }
+            std::lock_guard lock(spareMu);
+            spare.push_back(std::move(p.samples));
+            return true;
+        };
+        // Two pieces ahead per core at most: memory stays that of a few.
+        ForEachInOrder<PieceSamples, Text>(
+            count, work, take, [] {}, std::chrono::hours(1), 2);
+        eof_ = true;
+        return result;
     }
 
     // The unfinished line from `end` on moves to the front; the next read

@@ -23,13 +23,15 @@ inline constexpr size_t kOrderedWindowPerThread = 16;
 // false stops the run. When the next result keeps take waiting for `pause`,
 // idle() is called (to pass on what was taken so far), then again after each
 // further pause. Each worker has a Scratch of its own, reused between items.
+// Large results call for a smaller window.
 template <class R, class Scratch, class Work, class Take, class Idle>
 void ForEachInOrder(size_t count, const Work& work, const Take& take, const Idle& idle,
-                    std::chrono::milliseconds pause) {
+                    std::chrono::milliseconds pause,
+                    size_t windowPerThread = kOrderedWindowPerThread) {
     if (count == 0) return;
     const size_t threads =
         std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), count);
-    const size_t window = kOrderedWindowPerThread * threads;
+    const size_t window = std::max<size_t>(1, windowPerThread) * threads;
     std::vector<std::optional<R>> slots(window);
     std::mutex mu;
     std::condition_variable readyCv, spaceCv;
