@@ -14,6 +14,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -121,61 +122,87 @@ pyb::array_t<T> OwningArray(std::vector<T>&& v) {
                            free);
 }
 
-// The three value columns in one column-major block. The reader keeps each
-// quantity in a vector of its own, so this is the one copy made. Fresh
-// memory costs a page fault per 4 KB on first write, more than the copy on
-// a virtual machine: the block asks for 2 MB pages before it is written.
+// The three value columns in one column-major block, column k at
+// data + k x stride: filled as the file streams by, or copied from the
+// reader's columns. Fresh memory costs a page fault per 4 KB on first write,
+// more than the copy on a virtual machine: the block asks for 2 MB pages.
 struct ValueBlock {
     double* data = nullptr;
-    size_t rows = 0;
+    size_t rows = 0, stride = 0;
 
     static ValueBlock CopyOf(WaveColumns& c) {
         ValueBlock b;
+        b.Reserve(c.size());
         b.rows = c.size();
-        const size_t bytes = 3 * b.rows * sizeof(double);
-        b.data = new double[3 * b.rows];  // left uninitialised: every element is copied
-        AdviseLargePages(b.data, bytes);
-        PrefaultForWrite(b.data, bytes);
+        PrefaultForWrite(b.data, 3 * b.stride * sizeof(double));
         std::vector<double>* cols[3] = {&c.y1, &c.y2, &c.y3};
         for (size_t k = 0; k < 3; ++k) {
-            if (b.rows) std::memcpy(b.data + k * b.rows, cols[k]->data(), b.rows * sizeof(double));
+            if (b.rows)
+                std::memcpy(b.data + k * b.stride, cols[k]->data(), b.rows * sizeof(double));
             std::vector<double>().swap(*cols[k]);
         }
         return b;
     }
 
-    static void Free(double* data, size_t rows) {
-        AdviseSmallPages(data, 3 * rows * sizeof(double));
+    // Room for `want` rows, keeping those there are.
+    void Reserve(size_t want) {
+        if (data && want <= stride) return;
+        const size_t n = std::max<size_t>(want, 1);
+        auto* fresh = new double[3 * n];  // left uninitialised: every element is written
+        AdviseLargePages(fresh, 3 * n * sizeof(double));
+        for (size_t k = 0; k < 3 && rows; ++k)
+            std::memcpy(fresh + k * n, data + k * stride, rows * sizeof(double));
+        if (data) Free(data, stride);
+        data = fresh;
+        stride = n;
+    }
+
+    void Append(const WaveColumns& piece) {
+        const size_t n = piece.size();
+        if (rows + n > stride) Reserve(std::max(rows + n, stride * 2));
+        const std::vector<double>* cols[3] = {&piece.y1, &piece.y2, &piece.y3};
+        for (size_t k = 0; k < 3; ++k)
+            std::memcpy(data + k * stride + rows, cols[k]->data(), n * sizeof(double));
+        rows += n;
+    }
+
+    static void Free(double* data, size_t stride) {
+        AdviseSmallPages(data, 3 * stride * sizeof(double));
         delete[] data;
     }
 
     // Hands the block to NumPy, which frees it with the array.
     pyb::array_t<double> ToArray() && {
+        if (!data) Reserve(0);
         struct Owner {
             double* data;
-            size_t rows;
+            size_t stride;
         };
-        auto* owner = new Owner{data, rows};
+        auto* owner = new Owner{data, stride};
         data = nullptr;
         pyb::capsule free(owner, [](void* p) {
             auto* o = static_cast<Owner*>(p);
-            Free(o->data, o->rows);
+            Free(o->data, o->stride);
             delete o;
         });
         const auto n = static_cast<pyb::ssize_t>(rows);
         constexpr auto size = static_cast<pyb::ssize_t>(sizeof(double));
-        return pyb::array_t<double>({n, pyb::ssize_t{3}}, {size, n * size}, owner->data, free);
+        return pyb::array_t<double>({n, pyb::ssize_t{3}},
+                                    {size, static_cast<pyb::ssize_t>(stride) * size}, owner->data,
+                                    free);
     }
 
     ValueBlock() = default;
-    ValueBlock(ValueBlock&& o) noexcept : data(std::exchange(o.data, nullptr)), rows(o.rows) {}
+    ValueBlock(ValueBlock&& o) noexcept
+        : data(std::exchange(o.data, nullptr)), rows(o.rows), stride(o.stride) {}
     ValueBlock& operator=(ValueBlock&& o) noexcept {
         std::swap(data, o.data);
         std::swap(rows, o.rows);
+        std::swap(stride, o.stride);
         return *this;
     }
     ~ValueBlock() {
-        if (data) Free(data, rows);
+        if (data) Free(data, stride);
     }
 };
 
@@ -242,6 +269,40 @@ Wave MakeWave(const std::string& path, LoadedWave&& w, ValueBlock&& values) {
     RaiseNoWave(path, "the file holds no line");
 }
 
+// A file in time order, the normal case, read straight into the block as it
+// streams by, on all cores for a long one. False for any other, which is
+// read whole and sorted.
+bool ReadStreamed(const std::string& path, const WeldWaveSetting& setting, LineList& lines,
+                  LoadedWave& w, ValueBlock& values) {
+    WaveRead head;
+    std::vector<double> t;
+    double last = -std::numeric_limits<double>::infinity();
+    std::error_code ec;
+    const auto bytes = static_cast<size_t>(std::filesystem::file_size(path, ec));
+    const SampleSink sink = [&](const WaveColumns& piece) {
+        if (!ContinuesInOrder(piece.t, last)) return false;
+        if (!values.data) {
+            // Lines of data are rarely shorter than 16 bytes; the block grows
+            // should they be. Room never written costs no memory.
+            const size_t rows = ec ? piece.size() : std::max(piece.size(), bytes / 16);
+            values.Reserve(rows);
+            t.reserve(rows);
+            AdviseLargePages(t.data(), rows * sizeof(double));
+        }
+        values.Append(piece);
+        t.insert(t.end(), piece.t.begin(), piece.t.end());
+        return true;
+    };
+    if (StreamWave(path, lines, head, sink) != StreamEnd::Done) {
+        values = ValueBlock();
+        return false;
+    }
+    head.sampleCode = SampleCodeOf(t, t.size() + 1);
+    head.samples.t = std::move(t);
+    w = WaveWithAxes(std::move(head), path, setting, InitialAxes(setting));
+    return true;
+}
+
 Wave Read(const pyb::object& pathArg, const pyb::object& settings) {
     const std::string path = PathBytes(pathArg);
     const std::string settingsPath = SettingsPath(settings);
@@ -252,8 +313,10 @@ Wave Read(const pyb::object& pathArg, const pyb::object& settings) {
         WeldWaveSetting setting;
         LoadWaveSetting(settingsPath, setting);
         LineList lines;
-        w = LoadWave(path, setting, InitialAxes(setting), lines);
-        if (w.loaded) values = ValueBlock::CopyOf(w.samples);
+        if (!ReadStreamed(path, setting, lines, w, values)) {
+            w = LoadWave(path, setting, InitialAxes(setting), lines);
+            if (w.loaded) values = ValueBlock::CopyOf(w.samples);
+        }
     }
     if (!w.loaded) RaiseRefused(path, w);
     return MakeWave(path, std::move(w), std::move(values));

@@ -11,9 +11,9 @@
 #include "analysis/analysis_settings.h"
 #include "analysis/limits.h"
 #include "analysis/metrics_reuse.h"
-#include "common/ordered_work.h"
 #include "analysis/reference_file.h"
 #include "analysis/weld_pass.h"
+#include "common/ordered_work.h"
 #include "common/output_chunks.h"
 #include "common/output_status.h"
 #include "settings/settings_file.h"
@@ -178,20 +178,6 @@ int RunMetricsUnguarded(const MetricsOptions& o, std::ostream& out, std::ostream
     sink.Flush();
     records.Finish();
     return FinishOutput(out, err, allReadable && !records.ReferenceFailed());
-}
-
-}  // namespace
-
-namespace {
-
-// Whether t[0..n) continues, in time order, a run that ended at `last`.
-bool ContinuesInOrder(const std::vector<double>& t, double& last) {
-    bool inOrder = true;
-    for (const double x : t) {
-        inOrder &= x >= last;
-        last = x;
-    }
-    return inOrder;
 }
 
 }  // namespace

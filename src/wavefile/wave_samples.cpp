@@ -39,6 +39,15 @@ std::vector<uint32_t> StableTimeOrder(const std::vector<double>& t) {
     return order;
 }
 
+bool ContinuesInOrder(const std::vector<double>& t, double& last) {
+    bool inOrder = true;
+    for (const double x : t) {
+        inOrder &= x >= last;  // NaN is never in order
+        last = x;
+    }
+    return inOrder;
+}
+
 std::vector<uint32_t> SortColumnsByTime(WaveColumns& c) {
     if (std::is_sorted(c.t.begin(), c.t.end(), TimeBefore)) return {};
     std::vector<uint32_t> order = StableTimeOrder(c.t);

@@ -21,6 +21,10 @@ std::vector<uint32_t> StableTimeOrder(const std::vector<double>& t);
 // the columns were in time order already.
 std::vector<uint32_t> SortColumnsByTime(WaveColumns& c);
 
+// Whether times t continue, in time order, a run whose last time is `last`,
+// which becomes t's last.
+bool ContinuesInOrder(const std::vector<double>& t, double& last);
+
 // SampleCode of a file: 0 (10 ms or anything else), 1 (100 ms), 2 (1000 ms),
 // from the two smallest times. lineCount counts the header line.
 uint8_t SampleCodeOf(const std::vector<double>& sortedTimes, size_t lineCount);

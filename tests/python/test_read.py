@@ -75,6 +75,25 @@ def test_unsorted_file_keeps_file_order_of_equal_times(program, empty_settings):
     assert_read_as_dumped(wave, dump([path], empty_settings)[0])
 
 
+def test_long_file_of_short_lines_reads_whole(tmp_path, empty_settings):
+    """Long enough to be converted on all cores, with lines short enough that
+    the block first made for it must grow."""
+    n = 400_000
+    i = np.arange(n)
+    y1, y2, y3 = i % 1000, i % 7, -(i % 13)
+    body = "".join("%d,%d,%d,%d\n" % row for row in zip(i.tolist(), y1.tolist(), y2.tolist(),
+                                                          y3.tolist()))
+    path = tmp_path / "long.csv"
+    path.write_bytes((HEADER + "\r\n" + body).encode())
+    assert path.stat().st_size > 4 << 20 and path.stat().st_size < 16 * n
+    wave = varmonix.read(str(path), empty_settings)
+    assert wave.file_order is None
+    assert_same_bits(wave.time, i.astype(np.float64))
+    assert_same_bits(wave.values, np.stack([y1, y2, y3], axis=1).astype(np.float64))
+    frame = wave.to_pandas()
+    assert frame.shape == (n, 3) and frame.iloc[-1, 0] == y1[-1]
+
+
 def huge_header():
     s = HEADER + ",x" * ((FIFTY_MB - len(HEADER)) // 2)
     return s.encode()
