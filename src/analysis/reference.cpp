@@ -29,9 +29,14 @@ std::optional<ArcSpan> ArcOf(const WeldCurves& w) {
     return ArcSpan{*arc.startMs, *arc.endMs - *arc.startMs};
 }
 
-// Grid points g = r x step with g below the longest arc.
+// Grid points g = r x step with g below the longest arc, at most
+// kMaxGridRows: an absurd arc (times far apart, or infinite) would otherwise
+// ask for more memory than there is, or never end the count.
+constexpr double kMaxGridRows = 1e6;
+
 size_t GridRows(double longest, double step) {
     if (!(longest > 0) || !(step > 0)) return 0;
+    if (!(longest / step < kMaxGridRows)) return static_cast<size_t>(kMaxGridRows);
     auto rows = static_cast<size_t>(std::ceil(longest / step));
     while (rows > 0 && static_cast<double>(rows - 1) * step >= longest) --rows;
     while (static_cast<double>(rows) * step < longest) ++rows;

@@ -162,8 +162,7 @@ class WaveStream {
         const size_t dataStart = AfterBreak(buf_.data(), brk, buf_.size());
         // A header that may be UTF-8 waits for the verdict of all the lines in
         // order; any other file long enough is converted on all cores.
-        if (sink_ && rule && !utf8Open_ &&
-            size_ - std::min(size_, dataStart) >= kPiecesToSplit * Piece() &&
+        if (rule && !utf8Open_ && size_ - std::min(size_, dataStart) >= kPiecesToSplit * Piece() &&
             std::thread::hardware_concurrency() > 1)
             return StreamInPieces(dataStart, *rule);
         const Result r = StreamData(dataStart, rule ? &*rule : nullptr);
@@ -333,6 +332,7 @@ class WaveStream {
             ByteBuffer bytes;
         };
         Result result = Result::Done;
+        size_t taken = 0;  // pieces
         const auto work = [&](size_t k, Text& t) {
             return ConvertPiece(from, k, k + 1 == count, rule, t.bytes, spare, spareMu);
         };
@@ -341,10 +341,14 @@ class WaveStream {
                 result = Result::Failed;
                 return false;
             }
-            fed_ = true;
-            if (!(*sink_)(p.samples)) {
-                result = Result::Stopped;
-                return false;
+            if (sink_) {
+                fed_ = true;
+                if (!(*sink_)(p.samples)) {
+                    result = Result::Stopped;
+                    return false;
+                }
+            } else {
+                Append(p.samples, from, ++taken);
             }
             std::lock_guard lock(spareMu);
             spare.push_back(std::move(p.samples));
@@ -355,6 +359,24 @@ class WaveStream {
             count, work, take, [] {}, std::chrono::hours(1), 2);
         eof_ = true;
         return result;
+    }
+
+    // A converted piece onto the end of the columns, which are sized for the
+    // whole file from the first lines and made resident ahead.
+    void Append(const WaveColumns& piece, size_t from, size_t pieces) {
+        if (pieces == 1) {
+            // As many lines a piece as the first holds, and 10 % more.
+            const double per = static_cast<double>(piece.size()) / static_cast<double>(Piece());
+            out_.reserve(static_cast<size_t>(per * static_cast<double>(size_ - from) * 1.1) + 16);
+        }
+        const auto add = [](std::vector<double>& to, const std::vector<double>& more) {
+            to.insert(to.end(), more.begin(), more.end());
+        };
+        add(out_.t, piece.t);
+        add(out_.y1, piece.y1);
+        add(out_.y2, piece.y2);
+        add(out_.y3, piece.y3);
+        PrefaultAhead(std::min(size_ - from, pieces * Piece()), from);
     }
 
     // The unfinished line from `end` on moves to the front; the next read

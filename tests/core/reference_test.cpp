@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -190,6 +191,21 @@ TEST(ReferenceTeach, FiveWeldsGiveTheirMinMaxWidenedByTheTolerance) {
     EXPECT_DOUBLE_EQ(u.high[0], 34 + 1.6);
     EXPECT_DOUBLE_EQ(ref.meanArcTimeMs, (4 * 5000 + 3000) / 5.0);
     EXPECT_EQ(ref.taught.size(), 5u);
+}
+
+// An arc whose last sample lies absurdly far on (a time of a thousand
+// years, or an infinite one) gives a grid of bounded length, and soon.
+TEST(ReferenceTeach, AbsurdArcLengthGivesABoundedGrid) {
+    for (const double last : {3.2e13, std::numeric_limits<double>::infinity()}) {
+        Weld w = MakeWeld(10, 0, 100, 200);
+        // The last sample, idle until now, is on and lies at `last`.
+        w.samples.t.back() = last;
+        w.samples.y1.back() = 200;
+        w.metrics = ComputeMetrics(w.samples, 0, AnalysisParams{});
+        ASSERT_TRUE(TeachRefusal(w.Curves()).empty());
+        const Reference ref = TeachFrom({&w});
+        EXPECT_EQ(ref.rows, 1000000u);
+    }
 }
 
 TEST(ReferenceTeach, QuantityLackingInATaughtWeldIsLeftOut) {

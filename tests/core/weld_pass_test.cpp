@@ -158,7 +158,11 @@ TEST(MeasureStreamed, SampleFilesAndBadInputGiveTheRecordsOfTheWholeRead) {
         for (bool judging : {false, true}) {
             const WaveRead w = ReadWave(path, lines);
             std::optional<Reference> ref;
-            if (judging && w.loaded) ref = TaughtFrom(w.samples, w.layout, p);
+            if (judging && w.loaded) {
+                const WeldMetrics m = ComputeMetrics(w.samples, w.layout, p);
+                const WeldCurves curves{path, &w.samples, w.layout, &m};
+                if (TeachRefusal(curves).empty()) ref = Teach({curves}, kDefaultTolerances);
+            }
             const Reference* r = ref ? &*ref : nullptr;
             const std::optional<FileMetrics> got = MeasureStreamed(path, accepted, p, lines, r);
             const FileMetrics want = Whole(path, accepted, p, r);
