@@ -107,6 +107,13 @@ WeldPass::Columns WeldPass::ColumnsOf(const double* y1, const double* y2, const 
     }
     c.u = col[u_];
     c.i = col[i_];
+    for (int q = 0; q < 3; ++q) {
+        const bool judged = ref_ && judged_[q];
+        c.low[q] = judged ? ref_->band[q]->low.data() : nullptr;
+        c.high[q] = judged ? ref_->band[q]->high.data() : nullptr;
+    }
+    c.rows = ref_ ? static_cast<double>(ref_->rows) : 0;
+    c.step = ref_ ? ref_->stepMs : 1;
     return c;
 }
 
@@ -134,19 +141,18 @@ inline __attribute__((always_inline)) void WeldPass::Sum(const Columns& c, size_
     if constexpr (kJudge) {
         const double t = c.t[i];
         // Truncation is floor for the aligned times that have a row.
-        const double row = (t - run.startMs) / ref_->stepMs;
+        const double row = (t - run.startMs) / c.step;
         // Beyond the taught arc there is no band: the sample is outside.
-        const bool beyond = !(row >= 0 && row < static_cast<double>(ref_->rows));
+        const bool beyond = !(row >= 0 && row < c.rows);
         const auto r = beyond ? 0 : static_cast<size_t>(row);
         for (int q = 0; q < 3; ++q) {
-            if (!judged_[q]) continue;
+            if (!c.low[q]) continue;
             if (beyond) {
                 ++cls.outside[q];
                 continue;
             }
             const double x = c.x[q][i];
-            const double excursion =
-                std::max(ref_->band[q]->low[r] - x, x - ref_->band[q]->high[r]);
+            const double excursion = std::max(c.low[q][r] - x, x - c.high[q][r]);
             if (!(excursion > 0)) continue;
             ++cls.outside[q];
             if (excursion > run.maxExcursion[q]) {

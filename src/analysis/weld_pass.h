@@ -71,8 +71,11 @@ class WeldPass {
         bool hasAt[3] = {false, false, false};
     };
     // The columns a piece's samples are read from, per quantity.
+    // With a reference, its band per judged quantity (null for another).
     struct Columns {
         const double *t, *x[3], *set[3], *actual[3], *u, *i;
+        const double *low[3], *high[3];
+        double rows, step;
     };
     struct Row {
         double t, y[3];

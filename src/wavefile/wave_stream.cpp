@@ -62,8 +62,11 @@ std::optional<size_t> LineStartFrom(const char* b, size_t n, size_t x, bool eof)
     return j + 1 < n ? (b[j + 1] == '\n' ? j + 2 : j + 1) : end;
 }
 
-// A file of at least this many pieces is converted on all cores.
+// A file of at least this many pieces is converted on all cores. Read whole,
+// a file must be longer for it: the pieces in flight cost memory beside the
+// samples kept, for a gain of milliseconds only on a file of a few million lines.
 constexpr size_t kPiecesToSplit = 4;
+constexpr size_t kPiecesToSplitWhole = 64;
 
 // Samples made resident ahead of the conversion at most, per column.
 constexpr size_t kPrefaultAhead = size_t{256} << 10;
@@ -162,7 +165,8 @@ class WaveStream {
         const size_t dataStart = AfterBreak(buf_.data(), brk, buf_.size());
         // A header that may be UTF-8 waits for the verdict of all the lines in
         // order; any other file long enough is converted on all cores.
-        if (rule && !utf8Open_ && size_ - std::min(size_, dataStart) >= kPiecesToSplit * Piece() &&
+        const size_t pieces = sink_ ? kPiecesToSplit : kPiecesToSplitWhole;
+        if (rule && !utf8Open_ && size_ - std::min(size_, dataStart) >= pieces * Piece() &&
             std::thread::hardware_concurrency() > 1)
             return StreamInPieces(dataStart, *rule);
         const Result r = StreamData(dataStart, rule ? &*rule : nullptr);
