@@ -180,6 +180,16 @@ int RunMetricsUnguarded(const MetricsOptions& o, std::ostream& out, std::ostream
     return FinishOutput(out, err, allReadable && !records.ReferenceFailed());
 }
 
+// The record of a read file as far as its header tells: readable, listed,
+// layout. The figures are the caller's to add.
+FileMetrics RecordOfHeader(const WaveRead& w, const std::vector<std::string>& acceptedNames) {
+    FileMetrics f;
+    f.readable = w.readable;
+    f.waveFile = IsListedWaveFile(w, acceptedNames);
+    if (w.loaded) f.layout = w.layout;
+    return f;
+}
+
 }  // namespace
 
 std::optional<FileMetrics> MeasureStreamed(const std::string& path,
@@ -199,11 +209,8 @@ std::optional<FileMetrics> MeasureStreamed(const std::string& path,
     const StreamEnd end = StreamWave(path, lines, w, sink);
     if (end == StreamEnd::Unreadable) return FileMetrics{};
     if (end != StreamEnd::Done || (pass && layout != w.layout)) return std::nullopt;
-    FileMetrics f;
-    f.readable = true;
-    f.waveFile = IsListedWaveFile(w, acceptedNames);
+    FileMetrics f = RecordOfHeader(w, acceptedNames);
     if (!w.loaded) return f;
-    f.layout = w.layout;
     if (!pass) pass.emplace(w.layout, params, WeldPass::kNoEnd, ref);
     f.metrics = pass->Finish();
     f.reference = pass->Judgement();
@@ -225,12 +232,8 @@ bool IsListedWaveFile(const WaveRead& w, const std::vector<std::string>& accepte
 
 FileMetrics MeasureLoadedWave(const WaveRead& w, const std::vector<std::string>& acceptedNames,
                               const AnalysisParams& params, const Reference* ref) {
-    FileMetrics f;
-    f.readable = w.readable;
-    if (!w.readable) return f;
-    f.waveFile = IsListedWaveFile(w, acceptedNames);
+    FileMetrics f = RecordOfHeader(w, acceptedNames);
     if (!w.loaded) return f;
-    f.layout = w.layout;
     MeasuredWeld m = MeasureWeld(w.samples, w.layout, params, ref);
     f.metrics = std::move(m.metrics);
     f.reference = std::move(m.judgement);

@@ -244,26 +244,28 @@ __attribute__((optimize("no-tree-slp-vectorize"))) void WeldPass::AddRun(const W
     pending_ = Row{t[to - 1], {wc.y1[to - 1], wc.y2[to - 1], wc.y3[to - 1]}};
 }
 
+// Calls f.operator()<kDeviation, kJudge>() with the pass's own two flags.
+template <class F>
+void WeldPass::Dispatch(const F& f) const {
+    const bool judge = ref_ != nullptr;
+    if (anyPaired_)
+        judge ? f.template operator()<true, true>() : f.template operator()<true, false>();
+    else
+        judge ? f.template operator()<false, true>() : f.template operator()<false, false>();
+}
+
 void WeldPass::Add(const WaveColumns& c, size_t from, size_t to) {
     to = std::min(to, c.size());
     if (from >= to) return;
     if (count_ == 0) firstT_ = c.t[from];
     count_ += to - from;
-    const bool judge = ref_ != nullptr;
-    if (anyPaired_)
-        judge ? AddRun<true, true>(c, from, to) : AddRun<true, false>(c, from, to);
-    else
-        judge ? AddRun<false, true>(c, from, to) : AddRun<false, false>(c, from, to);
+    Dispatch([&]<bool kDeviation, bool kJudge>() { AddRun<kDeviation, kJudge>(c, from, to); });
 }
 
 void WeldPass::TakeLast() {
-    const bool judge = ref_ != nullptr;
-    const Row& p = *pending_;
-    WeightClass& c = lastSample_;
-    if (anyPaired_)
-        judge ? TakeRow<true, true>(p, c, run_, false) : TakeRow<true, false>(p, c, run_, false);
-    else
-        judge ? TakeRow<false, true>(p, c, run_, false) : TakeRow<false, false>(p, c, run_, false);
+    Dispatch([this]<bool kDeviation, bool kJudge>() {
+        TakeRow<kDeviation, kJudge>(*pending_, lastSample_, run_, false);
+    });
 }
 
 WeldMetrics WeldPass::Finish(std::optional<double> interval, std::optional<double> next) {

@@ -92,6 +92,8 @@ class WeldPass {
     template <bool kDeviation, bool kJudge>
     void TakeRow(const Row& row, WeightClass& cls, Running& run, bool hasNext) const;
     void TakeLast();
+    template <class F>
+    void Dispatch(const F& f) const;
 
     // Value column used per quantity, by index into {y1, y2, y3, t}; t stands
     // in for a column the row lacks, its sums never looked at.

@@ -22,26 +22,32 @@ namespace vx {
 
 namespace {
 
-// What the window holds after reading one file right after start-up, the
-// samples in file order.
 // Minimum, maximum and mean of each value column, fed a piece at a time.
 class ValueStats {
   public:
     // The three sums are independent, so they overlap instead of waiting on
-    // each other.
+    // each other. They run in locals, which no column can alias, so they
+    // stay in registers.
     void Add(const WaveColumns& c) {
         const size_t n = c.size();
         if (n == 0) return;
         const double* y[3] = {c.y1.data(), c.y2.data(), c.y3.data()};
         if (n_ == 0)
             for (int k = 0; k < 3; ++k) lo_[k] = hi_[k] = y[k][0];
+        double lo[3] = {lo_[0], lo_[1], lo_[2]}, hi[3] = {hi_[0], hi_[1], hi_[2]};
+        long double sum[3] = {sum_[0], sum_[1], sum_[2]};
         for (size_t i = 0; i < n; ++i) {
             for (int k = 0; k < 3; ++k) {
                 const double x = y[k][i];
-                lo_[k] = std::min(lo_[k], x);
-                hi_[k] = std::max(hi_[k], x);
-                sum_[k] += x;
+                lo[k] = std::min(lo[k], x);
+                hi[k] = std::max(hi[k], x);
+                sum[k] += x;
             }
+        }
+        for (int k = 0; k < 3; ++k) {
+            lo_[k] = lo[k];
+            hi_[k] = hi[k];
+            sum_[k] = sum[k];
         }
         n_ += n;
     }
@@ -54,6 +60,8 @@ class ValueStats {
     long double sum_[3] = {0, 0, 0};  // wide enough that a sum of finite doubles stays finite
 };
 
+// What the window holds after reading one file right after start-up, the
+// samples in file order.
 struct FileDump {
     bool waveFile = false;
     LoadedWave wave;  // without samples for a summary that streamed

@@ -27,26 +27,31 @@ int OpenRegularFile(const std::string& path, off_t* size) {
     return fd;
 }
 
-ssize_t ReadMore(int fd, ByteBuffer& buf) {
+namespace {
+
+// One read into buf's spare room by `read(where, bytes)`, retried when a
+// signal breaks it off.
+template <class Read>
+ssize_t ReadIntoRoom(ByteBuffer& buf, const Read& read) {
     const size_t room = buf.capacity() - buf.size();
     if (room == 0) return 0;
     ssize_t r;
     do {
-        r = ::read(fd, buf.data() + buf.size(), room);
+        r = read(buf.data() + buf.size(), room);
     } while (r < 0 && errno == EINTR);
     if (r > 0) buf.resize(buf.size() + static_cast<size_t>(r));
     return r;
 }
 
+}  // namespace
+
+ssize_t ReadMore(int fd, ByteBuffer& buf) {
+    return ReadIntoRoom(buf, [fd](char* p, size_t n) { return ::read(fd, p, n); });
+}
+
 ssize_t ReadMoreAt(int fd, ByteBuffer& buf, size_t at) {
-    const size_t room = buf.capacity() - buf.size();
-    if (room == 0) return 0;
-    ssize_t r;
-    do {
-        r = ::pread(fd, buf.data() + buf.size(), room, static_cast<off_t>(at));
-    } while (r < 0 && errno == EINTR);
-    if (r > 0) buf.resize(buf.size() + static_cast<size_t>(r));
-    return r;
+    return ReadIntoRoom(
+        buf, [fd, at](char* p, size_t n) { return ::pread(fd, p, n, static_cast<off_t>(at)); });
 }
 
 bool ReadToEnd(int fd, ByteBuffer& buf, size_t expected) {
