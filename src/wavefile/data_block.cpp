@@ -8,6 +8,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__SSE2__) && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+// Byte shuffles came with SSSE3, which the baseline of the target need not
+// have: the code using them is compiled for it alone and chosen at run time.
+#define VX_SHUFFLES 1
+#include <tmmintrin.h>
+#endif
 
 #include "wavefile/file_read.h"
 #include "wavefile/plain_number.h"
@@ -86,6 +92,13 @@ struct LineShape {
         uint64_t keepInt, keepFrac;
         unsigned shift;
     } v[3];
+    // The line's digits gathered into four lanes of eight bytes, one number
+    // each, right-aligned: shuffles of its first and second 16 bytes into
+    // the first and second half of the lanes. Valid when every number has at
+    // most eight digits.
+    bool gather = false;
+    __m128i pick[2][2];
+    __m128d scale01, scale23, sign01, sign23;
 };
 
 // Bit i set where byte i of the 32 at lo, hi is a digit. Signed compares:
@@ -136,6 +149,33 @@ void LearnShape(const char* p, unsigned len, char d, LineShape& shape) {
         v.scale = kPow10[v.fracLen];
         at = i;  // the delimiter, or the line break after the last value
     }
+    shape.gather = shape.timeLen <= 8;
+    alignas(16) signed char pick[2][2][16];
+    std::memset(pick, -1, sizeof pick);  // a set top bit: the byte becomes 0
+    {
+        unsigned from[4], count[4], split[4];
+        from[0] = 0, count[0] = shape.timeLen, split[0] = shape.timeLen;
+        for (int k = 0; k < 3; ++k) {
+            const LineShape::Value& v = shape.v[k];
+            from[k + 1] = v.intAt, count[k + 1] = v.intLen + v.fracLen, split[k + 1] = v.intLen;
+            if (count[k + 1] > 8) shape.gather = false;
+        }
+        for (int f = 0; f < 4 && shape.gather; ++f)
+            for (unsigned i = 0; i < count[f]; ++i) {
+                // Digits after the point sit one byte further on.
+                const unsigned src = from[f] + i + (i >= split[f] ? 1 : 0);
+                const unsigned dst = static_cast<unsigned>(f) * 8 + 8 - count[f] + i;
+                pick[dst / 16][src / 16][dst % 16] = static_cast<signed char>(src % 16);
+            }
+    }
+    for (int h = 0; h < 2; ++h)
+        for (int g = 0; g < 2; ++g)
+            shape.pick[h][g] = _mm_load_si128(reinterpret_cast<const __m128i*>(pick[h][g]));
+    const auto sign = [&](int k) { return std::bit_cast<double>(shape.v[k].sign); };
+    shape.scale01 = _mm_set_pd(shape.v[0].scale, 1.0);
+    shape.scale23 = _mm_set_pd(shape.v[2].scale, shape.v[1].scale);
+    shape.sign01 = _mm_set_pd(sign(0), 0.0);
+    shape.sign23 = _mm_set_pd(sign(2), sign(1));
     shape.len = len;
     shape.lo = _mm_load_si128(reinterpret_cast<const __m128i*>(model));
     shape.hi = _mm_load_si128(reinterpret_cast<const __m128i*>(model + 16));
@@ -176,12 +216,35 @@ inline void ReadShaped(const char* p, const LineShape& shape, double (&s)[4]) {
 }
 #endif
 
-void Append(WaveColumns& out, double t, double y1, double y2, double y3) {
-    out.t.push_back(t);
-    out.y1.push_back(y1);
-    out.y2.push_back(y2);
-    out.y3.push_back(y3);
-}
+// Samples gather here and reach the columns a stretch at a time: four
+// push_backs a line, each with its capacity test, cost more than the line's
+// numbers do.
+class Staged {
+  public:
+    explicit Staged(WaveColumns& out) : out_(out) {}
+    Staged(const Staged&) = delete;
+    Staged& operator=(const Staged&) = delete;
+    void Add(double t, double y1, double y2, double y3) {
+        t_[n_] = t;
+        y1_[n_] = y1;
+        y2_[n_] = y2;
+        y3_[n_] = y3;
+        if (++n_ == kStretch) Flush();
+    }
+    void Flush() {
+        out_.t.insert(out_.t.end(), t_, t_ + n_);
+        out_.y1.insert(out_.y1.end(), y1_, y1_ + n_);
+        out_.y2.insert(out_.y2.end(), y2_, y2_ + n_);
+        out_.y3.insert(out_.y3.end(), y3_, y3_ + n_);
+        n_ = 0;
+    }
+
+  private:
+    static constexpr size_t kStretch = 128;
+    WaveColumns& out_;
+    size_t n_ = 0;
+    double t_[kStretch], y1_[kStretch], y2_[kStretch], y3_[kStretch];
+};
 
 }  // namespace
 
@@ -191,13 +254,22 @@ char PrepareOverlayLine(std::span<char> bytes) {
     return ';';
 }
 
-void ConvertDataBlock(char* begin, char* end, const DataRule& rule, WaveColumns& out) {
+namespace {
+
+#define VX_LOOP_INLINE inline __attribute__((always_inline))
+
+// The conversion of a run of lines; `Shaped::Read` reads a line of the shape
+// before. Inlined into each of its callers, which differ in the instructions
+// they may use.
+template <class Shaped>
+VX_LOOP_INLINE void ConvertLines(char* begin, char* end, const DataRule& rule, WaveColumns& out) {
     if (rule.decimalComma)
         for (char* c = begin; c < end; ++c) *c = *c == ',' ? '.' : *c;  // a select: vectorises
     // A plain line needs the ',' delimiter in an overlay: it holds no ';'.
     const char fast = rule.perLine ? ',' : rule.delimiter;
     const size_t n = static_cast<size_t>(end - begin);
     char* p = begin;
+    Staged staged(out);
 #if defined(__SSE2__)
     LineShape shape;
     char* const shapeEnd = n > kShapeReach ? end - kShapeReach : begin;
@@ -207,7 +279,7 @@ void ConvertDataBlock(char* begin, char* end, const DataRule& rule, WaveColumns&
         const char* stop;
 #if defined(__SSE2__)
         if (p < shapeEnd && shape.valid && HasShape(p, shape)) {
-            ReadShaped(p, shape, s);
+            Shaped::Read(p, shape, s);
             stop = p + shape.len;
         } else {
             stop = PlainLine(p, fast, s);
@@ -220,24 +292,102 @@ void ConvertDataBlock(char* begin, char* end, const DataRule& rule, WaveColumns&
         char* brk;
         if (stop && *stop != fast) {
             brk = p + (stop - p);
-            Append(out, s[0], s[1], s[2], s[3]);
+            staged.Add(s[0], s[1], s[2], s[3]);
         } else if (stop && !rule.perLine) {
             // A fifth field, ignored. (In an overlay it could hold the ';' that
             // makes the line a decimal-comma one.)
             brk = begin + FindLineBreak(begin, static_cast<size_t>(stop - begin), n);
-            Append(out, s[0], s[1], s[2], s[3]);
+            staged.Add(s[0], s[1], s[2], s[3]);
         } else {
             brk = begin + FindLineBreak(begin, static_cast<size_t>(p - begin), n);
             std::span<char> line(p, static_cast<size_t>(brk - p));
             const char d = rule.perLine ? PrepareOverlayLine(line) : rule.delimiter;
             const Sample x = ConvertDataLine(std::string_view(line.data(), line.size()), d);
-            Append(out, x.t, x.y[0], x.y[1], x.y[2]);
+            staged.Add(x.t, x.y[0], x.y[1], x.y[2]);
         }
         // The run ends after a break, so brk < end here.
         p = brk + 1;
         if (*brk == '\r' && p < end && *p == '\n') ++p;
     }
+    staged.Flush();
 }
+
+#if defined(__SSE2__)
+struct ReadByWords {
+    static void Read(const char* p, const LineShape& shape, double (&s)[4]) {
+        ReadShaped(p, shape, s);
+    }
+};
+#else
+struct ReadByWords {};  // no shapes without vectors: never called
+#endif
+
+void ConvertPortable(char* begin, char* end, const DataRule& rule, WaveColumns& out) {
+    ConvertLines<ReadByWords>(begin, end, rule, out);
+}
+
+#if defined(VX_SHUFFLES)
+#define VX_SSSE3 __attribute__((target("ssse3")))
+
+// The digits of lanes 2h and 2h + 1, as their two 4-digit halves each.
+VX_SSSE3 inline __m128i GatherHalf(__m128i lo, __m128i hi, const __m128i (&pick)[2]) {
+    const __m128i d = _mm_or_si128(_mm_shuffle_epi8(lo, pick[0]), _mm_shuffle_epi8(hi, pick[1]));
+    const __m128i pairs = _mm_maddubs_epi16(d, _mm_set1_epi16(0x010A));
+    return _mm_madd_epi16(pairs, _mm_set1_epi32(0x00010064));
+}
+
+// ReadShaped for a shape that gathers: all four numbers in a few vector
+// operations. Digit pairs, then quadruples, then the eight of a lane are
+// combined by multiply-adds; the numbers stay below 10^8, so in 32 bits.
+VX_SSSE3 inline void ReadGathered(const char* p, const LineShape& shape, double (&s)[4]) {
+    const __m128i zero = _mm_set1_epi8('0');
+    const __m128i lo = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), zero);
+    const __m128i hi =
+        _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16)), zero);
+    const __m128i quads =
+        _mm_packs_epi32(GatherHalf(lo, hi, shape.pick[0]), GatherHalf(lo, hi, shape.pick[1]));
+    const __m128i lanes = _mm_madd_epi16(quads, _mm_set1_epi32(0x00012710));
+    const __m128d n01 = _mm_cvtepi32_pd(lanes);
+    const __m128d n23 = _mm_cvtepi32_pd(_mm_unpackhi_epi64(lanes, lanes));
+    // As in ReadShaped: an exact quotient's rounding, then the sign.
+    const __m128d v01 = _mm_xor_pd(_mm_div_pd(n01, shape.scale01), shape.sign01);
+    const __m128d v23 = _mm_xor_pd(_mm_div_pd(n23, shape.scale23), shape.sign23);
+    _mm_storel_pd(&s[0], v01);
+    _mm_storeh_pd(&s[1], v01);
+    _mm_storel_pd(&s[2], v23);
+    _mm_storeh_pd(&s[3], v23);
+}
+
+// Not forced inline: the compiler may only inline these once the loop sits
+// in a function compiled for SSSE3, which it sees after inlining the loop.
+struct ReadByShuffles {
+    VX_SSSE3 static void Read(const char* p, const LineShape& shape, double (&s)[4]) {
+        if (shape.gather)
+            ReadGathered(p, shape, s);
+        else
+            ReadShaped(p, shape, s);
+    }
+};
+
+VX_SSSE3 void ConvertShuffled(char* begin, char* end, const DataRule& rule, WaveColumns& out) {
+    ConvertLines<ReadByShuffles>(begin, end, rule, out);
+}
+#undef VX_SSSE3
+#endif
+
+}  // namespace
+
+void ConvertDataBlock(char* begin, char* end, const DataRule& rule, WaveColumns& out,
+                      ShapedReading how) {
+#if defined(VX_SHUFFLES)
+    static const bool shuffles = __builtin_cpu_supports("ssse3");
+    if (shuffles && how == ShapedReading::Fastest) return ConvertShuffled(begin, end, rule, out);
+#endif
+    (void)how;
+    ConvertPortable(begin, end, rule, out);
+}
+
+#undef VX_LOOP_INLINE
 
 size_t EstimateLines(const char* begin, const char* end) {
     size_t lf = 0, cr = 0;

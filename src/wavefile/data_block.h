@@ -25,10 +25,16 @@ char PrepareOverlayLine(std::span<char> bytes);
 // The rule of a file's data lines after its header.
 inline DataRule RuleOf(WaveVariant v) { return DataRule{v.delimiter, v.decimalComma, false}; }
 
+// How lines shaped as the one before are read: Fastest picks by the
+// processor; Portable needs nothing beyond the target's baseline. The samples
+// are the same either way (the tests hold both to it).
+enum class ShapedReading { Fastest, Portable };
+
 // Converts the lines of [begin, end) and appends one sample per line to `out`.
 // The run must end just after a line break, and a CR there must not be the
 // first half of a CR LF. Decimal commas are rewritten in place.
-void ConvertDataBlock(char* begin, char* end, const DataRule& rule, WaveColumns& out);
+void ConvertDataBlock(char* begin, char* end, const DataRule& rule, WaveColumns& out,
+                      ShapedReading how = ShapedReading::Fastest);
 
 // Lines in [begin, end) as an estimate for reserving columns: the count of LF
 // or of CR, whichever is larger (exact unless the breaks are mixed).

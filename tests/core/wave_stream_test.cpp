@@ -252,32 +252,38 @@ TEST(ConvertDataBlock, PlainDecimalsMatchTheLineConversionBitForBit) {
     }
     for (const std::string& l : lines) text += l + "\n";
 
-    WaveColumns got;
-    ConvertDataBlock(text.data(), text.data() + text.size(), RuleOf(WaveVariant{}), got);
-    ASSERT_EQ(got.size(), lines.size());
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const Sample want = ConvertDataLine(lines[i], ',');
-        ASSERT_TRUE(SameBits(got.t[i], want.t)) << lines[i];
-        ASSERT_TRUE(SameBits(got.y1[i], want.y[0])) << lines[i];
-        ASSERT_TRUE(SameBits(got.y2[i], want.y[1])) << lines[i];
-        ASSERT_TRUE(SameBits(got.y3[i], want.y[2])) << lines[i];
-        // And the line conversion agrees with the plain strtod-like reading.
-        std::string_view f[4];
-        SplitFieldViews(lines[i], ',', 4, f);
-        ASSERT_TRUE(SameBits(want.y[0], ParseLeadingDouble(f[1]))) << lines[i];
+    for (const ShapedReading how : {ShapedReading::Fastest, ShapedReading::Portable}) {
+        WaveColumns got;
+        ConvertDataBlock(text.data(), text.data() + text.size(), RuleOf(WaveVariant{}), got, how);
+        ASSERT_EQ(got.size(), lines.size());
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const Sample want = ConvertDataLine(lines[i], ',');
+            ASSERT_TRUE(SameBits(got.t[i], want.t)) << lines[i];
+            ASSERT_TRUE(SameBits(got.y1[i], want.y[0])) << lines[i];
+            ASSERT_TRUE(SameBits(got.y2[i], want.y[1])) << lines[i];
+            ASSERT_TRUE(SameBits(got.y3[i], want.y[2])) << lines[i];
+            // And the line conversion agrees with the plain strtod-like reading.
+            std::string_view f[4];
+            SplitFieldViews(lines[i], ',', 4, f);
+            ASSERT_TRUE(SameBits(want.y[0], ParseLeadingDouble(f[1]))) << lines[i];
+        }
     }
 }
 
 // Logs repeat the shape of their lines; the reader takes a short cut for a
-// line shaped as the one before. Lines of a few shapes, a fifth of them with
-// one byte changed, put in or left out, must still read as each alone.
+// line shaped as the one before (two of them: by words, and by vector
+// shuffles where the processor has them). Lines of a few shapes, a fifth of
+// them with one byte changed, put in or left out, must still read as each
+// alone.
 TEST(ConvertDataBlock, LinesShapedAsTheOneBeforeMatchTheLineConversion) {
     const std::vector<std::string> shapes = {
         "123,220.5,24.50,8.06", "1234567,-0.5,-12.25,1234567.1", "5,0,1,2",
         "99999999,1.2345678,0.0000001,12345678", "42,12345678.1234567,-9.,0.5", "7,1.5,2.5,3.5,9",
         "1,123456789,1.23456789,2", "10,1.1,2.2,3.333333333333333333",
         // eight digits and no point: a word of digits
-        "0,21647999,-0,12345678"};
+        "0,21647999,-0,12345678",
+        // eight digits in every number, and numbers across the line's 16th byte
+        "12345678,1.5,-2.25,3", "1,1234.5678,-1.2345678,8"};
     const char changeBytes[] = "0123456789,.-+e ;\0\x80x\r";
     const std::string changes(changeBytes, sizeof changeBytes - 1);
     std::mt19937_64 rng(4);
@@ -302,27 +308,28 @@ TEST(ConvertDataBlock, LinesShapedAsTheOneBeforeMatchTheLineConversion) {
         }
         lines.push_back(line);
     }
-    for (const DataRule& rule : {RuleOf(WaveVariant{}), DataRule{',', false, true}}) {
-        std::string text;
-        for (const std::string& line : lines) text += line + (rng() % 2 ? "\r\n" : "\n");
-        // The lines as the line list splits them (a CR among the changes splits one).
-        TextLines split;
-        split.Assign(text);
-        std::vector<std::string> byItself;
-        for (size_t k = 0; k < split.size(); ++k) byItself.emplace_back(split[k]);
-        WaveColumns got;
-        ConvertDataBlock(text.data(), text.data() + text.size(), rule, got);
-        ASSERT_EQ(got.size(), byItself.size());
-        for (size_t i = 0; i < byItself.size(); ++i) {
-            std::string line = byItself[i];
-            const char d = rule.perLine ? PrepareOverlayLine(line) : ',';
-            const Sample want = ConvertDataLine(line, d);
-            ASSERT_TRUE(SameBits(got.t[i], want.t)) << testing::PrintToString(byItself[i]);
-            ASSERT_TRUE(SameBits(got.y1[i], want.y[0])) << testing::PrintToString(byItself[i]);
-            ASSERT_TRUE(SameBits(got.y2[i], want.y[1])) << testing::PrintToString(byItself[i]);
-            ASSERT_TRUE(SameBits(got.y3[i], want.y[2])) << testing::PrintToString(byItself[i]);
+    for (const DataRule& rule : {RuleOf(WaveVariant{}), DataRule{',', false, true}})
+        for (const ShapedReading how : {ShapedReading::Fastest, ShapedReading::Portable}) {
+            std::string text;
+            for (const std::string& line : lines) text += line + (rng() % 2 ? "\r\n" : "\n");
+            // The lines as the line list splits them (a CR among the changes splits one).
+            TextLines split;
+            split.Assign(text);
+            std::vector<std::string> byItself;
+            for (size_t k = 0; k < split.size(); ++k) byItself.emplace_back(split[k]);
+            WaveColumns got;
+            ConvertDataBlock(text.data(), text.data() + text.size(), rule, got, how);
+            ASSERT_EQ(got.size(), byItself.size());
+            for (size_t i = 0; i < byItself.size(); ++i) {
+                std::string line = byItself[i];
+                const char d = rule.perLine ? PrepareOverlayLine(line) : ',';
+                const Sample want = ConvertDataLine(line, d);
+                ASSERT_TRUE(SameBits(got.t[i], want.t)) << testing::PrintToString(byItself[i]);
+                ASSERT_TRUE(SameBits(got.y1[i], want.y[0])) << testing::PrintToString(byItself[i]);
+                ASSERT_TRUE(SameBits(got.y2[i], want.y[1])) << testing::PrintToString(byItself[i]);
+                ASSERT_TRUE(SameBits(got.y3[i], want.y[2])) << testing::PrintToString(byItself[i]);
+            }
         }
-    }
 }
 
 }  // namespace
