@@ -91,6 +91,9 @@ class WeldPass {
     void Take(const Columns& c, size_t i, WeightClass& cls, Running& run, bool hasNext) const;
     template <bool kDeviation, bool kJudge>
     void TakeRow(const Row& row, WeightClass& cls, Running& run, bool hasNext) const;
+    static void JudgeOne(const Columns& c, size_t i, WeightClass& cls, Running& run);
+    static void JudgeRun(const Columns& c, size_t from, size_t to, double diff, WeightClass& cls,
+                         Running& run);
     void TakeLast();
     template <class F>
     void Dispatch(const F& f) const;
@@ -116,6 +119,14 @@ class WeldPass {
     Running run_;
     std::optional<ReferenceJudgement> judgement_;
 };
+
+// The inner loop of judging: samples x[0, n) against band rows low, high
+// [0, n). Returns how many lie outside; raises `best` to the largest
+// excursion beyond it and sets `bestAt` to its first sample (n when none is
+// larger). Vectors as wide as the processor has, or (portable) those every
+// processor of the target has; the same figures either way.
+size_t JudgeStretch(const double* x, const double* low, const double* high, size_t n, double& best,
+                    size_t& bestAt, bool portable = false);
 
 // A whole weld in memory (time order) measured and, with `ref`, judged.
 struct MeasuredWeld {

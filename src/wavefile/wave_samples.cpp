@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "common/ascii.h"
 #include "common/encoding.h"
@@ -40,12 +43,21 @@ std::vector<uint32_t> StableTimeOrder(const std::vector<double>& t) {
 }
 
 bool ContinuesInOrder(const std::vector<double>& t, double& last) {
-    bool inOrder = true;
-    for (const double x : t) {
-        inOrder &= x >= last;  // NaN is never in order
-        last = x;
-    }
-    return inOrder;
+    const size_t n = t.size();
+    if (n == 0) return true;
+    const double* p = t.data();
+    // NaN is never in order. Neighbours compared two pairs at a time.
+    unsigned inOrder = p[0] >= last;
+    size_t i = 1;
+#if defined(__SSE2__)
+    __m128d ok = _mm_castsi128_pd(_mm_set1_epi32(-1));
+    for (; i + 2 <= n; i += 2)
+        ok = _mm_and_pd(ok, _mm_cmpge_pd(_mm_loadu_pd(p + i), _mm_loadu_pd(p + i - 1)));
+    inOrder &= _mm_movemask_pd(ok) == 3;
+#endif
+    for (; i < n; ++i) inOrder &= p[i] >= p[i - 1];
+    last = p[n - 1];
+    return inOrder != 0;
 }
 
 std::vector<uint32_t> SortColumnsByTime(WaveColumns& c) {

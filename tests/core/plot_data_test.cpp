@@ -46,6 +46,35 @@ TEST(SortColumnsByTime, MovesAllFourColumnsTogether) {
     EXPECT_EQ(odd.y1, (std::vector<double>{7}));
 }
 
+// Whether a piece of times goes on in order from the piece before: every
+// pair of neighbours, the first against the last time before, NaN never.
+TEST(ContinuesInOrder, ChecksEveryNeighbourAndCarriesTheLastTime) {
+    const double nan = std::nan("");
+    struct Case {
+        std::vector<double> t;
+        double before;
+        bool inOrder;
+    } cases[] = {
+        {{}, 5, true},
+        {{5, 5, 6, 7, 7}, 5, true},
+        {{4, 5, 6}, 5, false},                    // the first below the time before
+        {{1, 3, 2, 4, 5, 6}, 0, false},           // a pair the vector loop takes
+        {{1, 2, 3, 4, 5, 6, 7, 6}, 0, false},     // the last pair, left to the tail
+        {{1, 2, 3, 4, 5, 6, 8, 7, 9}, 0, false},  // the last pair of the vector loop
+        {{1, 2, nan, 4}, 0, false},
+        {{1, 2, 3, nan}, 0, false},
+        {{nan}, 0, false},
+        {{1, 2}, nan, false},
+    };
+    for (const Case& c : cases) {
+        double last = c.before;
+        EXPECT_EQ(ContinuesInOrder(c.t, last), c.inOrder) << testing::PrintToString(c.t);
+        if (!c.t.empty()) {
+            EXPECT_TRUE(last == c.t.back() || std::isnan(c.t.back()));
+        }
+    }
+}
+
 TEST(SampleCodeOf, FromTheTwoSmallestTimes) {
     struct Case {
         std::vector<double> fileOrder;

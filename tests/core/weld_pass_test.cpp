@@ -57,6 +57,26 @@ WaveColumns IrregularWeld(unsigned seed, size_t n) {
     return c;
 }
 
+// A weld logged at a steady 10 ms, as most are: long runs of equal steps,
+// a few shifted by 5 ms, spikes out of any band now and then, and idle
+// stretches.
+WaveColumns RegularWeld(unsigned seed, size_t n) {
+    std::mt19937 rng(seed);
+    WaveColumns c;
+    double t = 2000;
+    for (size_t i = 0; i < n; ++i) {
+        t += i % 700 == 699 ? 15 : 10;
+        const bool idle = (i / 900) % 5 == 4;
+        const double noise = static_cast<double>(rng() % 1000) / 100;
+        const double spike = rng() % 37 == 0 ? 60 : 0;
+        c.t.push_back(t);
+        c.y1.push_back(idle ? noise / 4 : 200 + noise + spike);
+        c.y2.push_back(idle ? 0.5 : 24 + noise / 10 + spike / 4);
+        c.y3.push_back(8 + noise / 50);
+    }
+    return c;
+}
+
 WaveColumns Slice(const WaveColumns& c, size_t from, size_t to) {
     WaveColumns s;
     const auto part = [&](const std::vector<double>& v) {
@@ -77,39 +97,125 @@ Reference TaughtFrom(const WaveColumns& c, uint8_t layout, const AnalysisParams&
 
 TEST(WeldPass, PiecesOfAnySizeGiveTheWholeWeldsFiguresAndJudgement) {
     const AnalysisParams p{10, 300, 0.8, 1.2, 7.85};
-    const WaveColumns weld = IrregularWeld(7, 3000);
-    for (uint8_t layout = 0; layout < kLayoutCount; ++layout) {
-        const Reference ref = TaughtFrom(IrregularWeld(8, 2500), layout, p);
-        const MeasuredWeld whole = MeasureWeld(weld, layout, p, &ref);
-        for (size_t piece : {size_t{1}, size_t{2}, size_t{7}, size_t{1000}}) {
-            SCOPED_TRACE("layout " + std::to_string(layout) + ", pieces of " +
-                         std::to_string(piece));
-            WeldPass pass(layout, p, WeldPass::kNoEnd, &ref);
-            for (size_t i = 0; i < weld.size(); i += piece) {
-                const WaveColumns s = Slice(weld, i, std::min(weld.size(), i + piece));
-                pass.Add(s);
+    for (const bool regular : {false, true}) {
+        const WaveColumns weld = regular ? RegularWeld(7, 3000) : IrregularWeld(7, 3000);
+        for (uint8_t layout = 0; layout < kLayoutCount; ++layout) {
+            const Reference ref =
+                TaughtFrom(regular ? RegularWeld(8, 2500) : IrregularWeld(8, 2500), layout, p);
+            const MeasuredWeld whole = MeasureWeld(weld, layout, p, &ref);
+            for (size_t piece : {size_t{1}, size_t{2}, size_t{7}, size_t{1000}}) {
+                SCOPED_TRACE("layout " + std::to_string(layout) + ", pieces of " +
+                             std::to_string(piece));
+                WeldPass pass(layout, p, WeldPass::kNoEnd, &ref);
+                for (size_t i = 0; i < weld.size(); i += piece) {
+                    const WaveColumns s = Slice(weld, i, std::min(weld.size(), i + piece));
+                    pass.Add(s);
+                }
+                EXPECT_EQ(Text(pass.Finish()), Text(whole.metrics));
+                EXPECT_EQ(pass.Judgement(), whole.judgement);
             }
-            EXPECT_EQ(Text(pass.Finish()), Text(whole.metrics));
-            EXPECT_EQ(pass.Judgement(), whole.judgement);
         }
     }
 }
 
 // The judgement in the pass against the judging of a weld held in memory,
 // which the window uses to mark where the weld left its band.
+// Regular welds are judged a stretch of rows at a time, longer than the
+// taught weld (samples past its end) and shorter.
 TEST(WeldPass, JudgesAsTheWeldInMemoryIsJudged) {
     const AnalysisParams p;
-    for (unsigned seed : {1u, 2u, 3u}) {
-        const WaveColumns weld = IrregularWeld(seed, 2000);
+    for (unsigned seed : {1u, 2u, 3u, 4u, 5u}) {
+        const bool regular = seed > 3;
+        const WaveColumns weld = regular ? RegularWeld(seed, 5000) : IrregularWeld(seed, 2000);
         for (uint8_t layout : {uint8_t{0}, uint8_t{2}, uint8_t{4}}) {
             SCOPED_TRACE("seed " + std::to_string(seed) + ", layout " + std::to_string(layout));
-            const Reference ref = TaughtFrom(IrregularWeld(seed + 10, 1800), layout, p);
+            const Reference ref =
+                TaughtFrom(regular ? RegularWeld(seed + 10, seed == 4 ? 4000 : 6000)
+                                   : IrregularWeld(seed + 10, 1800),
+                           layout, p);
             const MeasuredWeld m = MeasureWeld(weld, layout, p, &ref);
             const auto judged = Judge(ref, WeldCurves{"w", &weld, layout, &m.metrics}, p);
             ASSERT_TRUE(judged);
             EXPECT_EQ(m.judgement, judged);
-            ASSERT_TRUE(judged->quantity[kCurrent]);
-            EXPECT_GT(judged->quantity[kCurrent]->outsidePct, 0);  // the test judges something
+            // The test judges something: some quantity left its band.
+            double outside = 0;
+            for (const auto& q : judged->quantity)
+                if (q) outside = std::max(outside, q->outsidePct);
+            EXPECT_GT(outside, 0);
+        }
+    }
+}
+
+// A sample on the band's very edge is inside; one beyond it is outside, in
+// a stretch judged as one and sample by sample alike.
+TEST(WeldPass, ASampleOnTheBandsEdgeIsInside) {
+    const AnalysisParams p;
+    const auto steady = [](size_t n, double amps) {
+        WaveColumns c;
+        for (size_t i = 0; i < n; ++i) {
+            c.t.push_back(static_cast<double>(i) * 10);
+            c.y1.push_back(amps);
+            c.y2.push_back(24);
+            c.y3.push_back(8);
+        }
+        return c;
+    };
+    const Reference ref = TaughtFrom(steady(401, 200), 0, p);  // current band 190 to 210
+    WaveColumns weld = steady(401, 210);
+    for (size_t i = 100; i < 200; ++i) weld.y1[i] = 210.5;
+    for (size_t piece : {size_t{1}, size_t{401}}) {
+        WeldPass pass(0, p, WeldPass::kNoEnd, &ref);
+        for (size_t i = 0; i < weld.size(); i += piece) pass.Add(Slice(weld, i, i + piece));
+        pass.Finish();
+        ASSERT_TRUE(pass.Judgement() && pass.Judgement()->quantity[kCurrent]);
+        const QuantityJudgement& q = *pass.Judgement()->quantity[kCurrent];
+        EXPECT_DOUBLE_EQ(q.outsidePct, 100.0 * 100 / 401);
+        EXPECT_EQ(q.maxExcursion, 0.5);
+        EXPECT_EQ(q.atMs, 1000);
+    }
+}
+
+// The vector loops of judging against one sample at a time: stretches of
+// every length around their block and vector sizes, with samples on the
+// band's edges, equal largest excursions, NaN and a starting `best`.
+TEST(JudgeStretch, VectorsJudgeAsOneSampleAtATime) {
+    std::mt19937 rng(11);
+    const double nan = std::nan("");
+    for (size_t n : {size_t{0}, size_t{1}, size_t{3}, size_t{7}, size_t{8}, size_t{9}, size_t{63},
+                     size_t{64}, size_t{65}, size_t{200}}) {
+        for (int round = 0; round < 20; ++round) {
+            std::vector<double> x(n), low(n), high(n);
+            for (size_t j = 0; j < n; ++j) {
+                low[j] = 10 + static_cast<double>(rng() % 5);
+                high[j] = low[j] + 4;
+                const unsigned k = rng() % 10;
+                x[j] = k == 0   ? low[j]  // on the edges
+                       : k == 1 ? high[j]
+                       : k == 2 ? high[j] + 3  // equal excursions
+                       : k == 3 ? nan
+                       : k == 4 ? low[j] - static_cast<double>(rng() % 4)  // below
+                                : low[j] + static_cast<double>(rng() % 5);
+            }
+            const double start = round % 3 == 0 ? 0 : round % 3 == 1 ? 2 : 9;
+            // One sample at a time, as the pass takes a sample off any stretch.
+            size_t wantOutside = 0, wantAt = n;
+            double wantBest = start;
+            for (size_t j = 0; j < n; ++j) {
+                const double e = std::max(low[j] - x[j], x[j] - high[j]);
+                if (!(e > 0)) continue;
+                ++wantOutside;
+                if (e > wantBest) wantBest = e, wantAt = j;
+            }
+            for (const bool portable : {false, true}) {
+                SCOPED_TRACE("n " + std::to_string(n) + ", round " + std::to_string(round) +
+                             (portable ? ", portable" : ""));
+                double best = start;
+                size_t at = 12345;
+                EXPECT_EQ(JudgeStretch(x.data(), low.data(), high.data(), n, best, at, portable),
+                          wantOutside);
+                EXPECT_EQ(best, wantBest);
+                EXPECT_EQ(at, wantAt);
+            }
         }
     }
 }
