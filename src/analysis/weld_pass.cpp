@@ -5,10 +5,6 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__SSE2__) && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#define VX_WIDE 1
-#include <immintrin.h>
-#endif
 #include <numbers>
 #include <utility>
 
@@ -181,25 +177,41 @@ constexpr double kExactWhole = 4503599627370496.0;  // 2^52: whole numbers below
 
 bool ExactWhole(double x) { return std::abs(x) < kExactWhole && x == std::floor(x); }
 
-// Judging a stretch of samples x[0, n) against band rows low, high [0, n):
-// how many lie outside, and the largest excursion beyond `best` with its
-// first index (n when none is larger). As JudgeOne takes them one by one,
-// the same figures.
-//
-// The stretch goes in blocks; a block's count and largest excursion come
-// from `Block::Judge`, vectors at a time. Only the first block holding the
-// largest excursion is looked through again, for its first sample.
-constexpr size_t kJudgedBlock = 64;
-
+// A sample's distance beyond its band (negative inside).
 inline double Excursion(const double* x, const double* low, const double* high, size_t j) {
     return std::max(low[j] - x[j], x[j] - high[j]);
 }
 
-// Samples [from, to) one at a time: what the blocks' vector loops leave.
-inline size_t JudgeEach(const double* x, const double* low, const double* high, size_t from,
-                        size_t to, double& top) {
+// A block of samples x[0, n) against band rows low, high [0, n): how many lie
+// outside; `top` is raised to their largest excursion. Four samples at a
+// time, in two pairs whose largest excursions are kept apart: a single
+// running maximum would wait on itself. max_pd(a, b) is a > b ? a : b, as
+// std::max(b, a).
+size_t JudgeBlock(const double* x, const double* low, const double* high, size_t n, double& top) {
+    size_t j = 0;
     size_t outside = 0;
-    for (size_t j = from; j < to; ++j) {
+#if defined(__SSE2__)
+    __m128d top2[2] = {_mm_set1_pd(top), _mm_set1_pd(top)};
+    __m128i count2 = _mm_setzero_si128();
+    const __m128d zero = _mm_setzero_pd();
+    for (; j + 4 <= n; j += 4)
+        for (size_t h = 0; h < 2; ++h) {
+            const size_t k = j + 2 * h;
+            const __m128d v = _mm_loadu_pd(x + k);
+            const __m128d e = _mm_max_pd(_mm_sub_pd(v, _mm_loadu_pd(high + k)),
+                                         _mm_sub_pd(_mm_loadu_pd(low + k), v));
+            count2 = _mm_sub_epi64(count2, _mm_castpd_si128(_mm_cmpgt_pd(e, zero)));
+            top2[h] = _mm_max_pd(e, top2[h]);
+        }
+    alignas(16) double tops[4];
+    alignas(16) int64_t counts[2];
+    _mm_store_pd(tops, top2[0]);
+    _mm_store_pd(tops + 2, top2[1]);
+    _mm_store_si128(reinterpret_cast<__m128i*>(counts), count2);
+    outside = static_cast<size_t>(counts[0] + counts[1]);
+    for (const double t : tops) top = std::max(top, t);
+#endif
+    for (; j < n; ++j) {
         const double e = Excursion(x, low, high, j);
         outside += e > 0;
         top = std::max(top, e);
@@ -207,17 +219,20 @@ inline size_t JudgeEach(const double* x, const double* low, const double* high, 
     return outside;
 }
 
-template <class Block>
-inline __attribute__((always_inline)) size_t OutsideBy(const double* x, const double* low,
-                                                       const double* high, size_t n, double& best,
-                                                       size_t& bestAt) {
+// Blocks of this many samples; only the first block holding the largest
+// excursion is looked through again, for its first sample.
+constexpr size_t kJudgedBlock = 64;
+
+}  // namespace
+
+size_t JudgeStretch(const double* x, const double* low, const double* high, size_t n, double& best,
+                    size_t& bestAt) {
     size_t outside = 0;
     double top = best;
     size_t topBlock = n;
     for (size_t b = 0; b < n; b += kJudgedBlock) {
-        const size_t len = std::min(kJudgedBlock, n - b);
         double blockTop = top;
-        outside += Block::Judge(x + b, low + b, high + b, len, blockTop);
+        outside += JudgeBlock(x + b, low + b, high + b, std::min(kJudgedBlock, n - b), blockTop);
         if (blockTop > top) {
             top = blockTop;
             topBlock = b;
@@ -235,98 +250,14 @@ inline __attribute__((always_inline)) size_t OutsideBy(const double* x, const do
     return outside;
 }
 
-// Four samples at a time, in two pairs whose largest excursions are kept
-// apart: a single running maximum would wait on itself. max_pd(a, b) is
-// a > b ? a : b, as std::max(b, a).
-struct JudgeByPairs {
-    static size_t Judge(const double* x, const double* low, const double* high, size_t n,
-                        double& top) {
-        size_t j = 0;
-        size_t outside = 0;
-#if defined(__SSE2__)
-        __m128d top2[2] = {_mm_set1_pd(top), _mm_set1_pd(top)};
-        __m128i count2 = _mm_setzero_si128();
-        const __m128d zero = _mm_setzero_pd();
-        for (; j + 4 <= n; j += 4)
-            for (size_t h = 0; h < 2; ++h) {
-                const size_t k = j + 2 * h;
-                const __m128d v = _mm_loadu_pd(x + k);
-                const __m128d e = _mm_max_pd(_mm_sub_pd(v, _mm_loadu_pd(high + k)),
-                                             _mm_sub_pd(_mm_loadu_pd(low + k), v));
-                count2 = _mm_sub_epi64(count2, _mm_castpd_si128(_mm_cmpgt_pd(e, zero)));
-                top2[h] = _mm_max_pd(e, top2[h]);
-            }
-        alignas(16) double tops[4];
-        alignas(16) int64_t counts[2];
-        _mm_store_pd(tops, top2[0]);
-        _mm_store_pd(tops + 2, top2[1]);
-        _mm_store_si128(reinterpret_cast<__m128i*>(counts), count2);
-        outside = static_cast<size_t>(counts[0] + counts[1]);
-        for (const double t : tops) top = std::max(top, t);
-#endif
-        return outside + JudgeEach(x, low, high, j, n, top);
-    }
-};
-
-size_t Outside(const double* x, const double* low, const double* high, size_t n, double& best,
-               size_t& bestAt) {
-    return OutsideBy<JudgeByPairs>(x, low, high, n, best, bestAt);
-}
-
-#if defined(VX_WIDE)
-#define VX_AVX __attribute__((target("avx,popcnt")))
-// The same eight samples at a time, where the processor has AVX (chosen at
-// run time: the target's baseline need not have it). Not forced inline: the
-// compiler may inline it once OutsideBy sits in OutsideWide.
-struct JudgeByQuads {
-    VX_AVX static size_t Judge(const double* x, const double* low, const double* high, size_t n,
-                               double& top) {
-        size_t j = 0;
-        size_t outside = 0;
-        __m256d top4[2] = {_mm256_set1_pd(top), _mm256_set1_pd(top)};
-        const __m256d zero = _mm256_setzero_pd();
-        for (; j + 8 <= n; j += 8)
-            for (size_t h = 0; h < 2; ++h) {
-                const size_t k = j + 4 * h;
-                const __m256d v = _mm256_loadu_pd(x + k);
-                const __m256d e = _mm256_max_pd(_mm256_sub_pd(v, _mm256_loadu_pd(high + k)),
-                                                _mm256_sub_pd(_mm256_loadu_pd(low + k), v));
-                const int above = _mm256_movemask_pd(_mm256_cmp_pd(e, zero, _CMP_GT_OQ));
-                outside += static_cast<size_t>(__builtin_popcount(static_cast<unsigned>(above)));
-                top4[h] = _mm256_max_pd(e, top4[h]);
-            }
-        alignas(32) double tops[8];
-        _mm256_store_pd(tops, top4[0]);
-        _mm256_store_pd(tops + 4, top4[1]);
-        for (const double t : tops) top = std::max(top, t);
-        return outside + JudgeEach(x, low, high, j, n, top);
-    }
-};
-
-VX_AVX size_t OutsideWide(const double* x, const double* low, const double* high, size_t n,
-                          double& best, size_t& bestAt) {
-    return OutsideBy<JudgeByQuads>(x, low, high, n, best, bestAt);
-}
-#undef VX_AVX
-#endif
-
-}  // namespace
-
-size_t JudgeStretch(const double* x, const double* low, const double* high, size_t n, double& best,
-                    size_t& bestAt, bool portable) {
-#if defined(VX_WIDE)
-    static const bool wide = __builtin_cpu_supports("avx") && __builtin_cpu_supports("popcnt");
-    if (wide && !portable) return OutsideWide(x, low, high, n, best, bestAt);
-#endif
-    (void)portable;
-    return Outside(x, low, high, n, best, bestAt);
-}
-
 // The judging of samples [from, to), selected and `diff` apart. When their
 // rows follow one another (whole times a reference step apart), the band's
 // rows are read as runs; otherwise each sample finds its own.
-void WeldPass::JudgeRun(const Columns& c, size_t from, size_t to, double diff, WeightClass& cls,
-                        Running& run) {
+// Inlined, with the largest excursion passed on in a local: the class and
+// the running figures must not escape AddRun, or they leave registers.
+inline __attribute__((always_inline)) void WeldPass::JudgeRun(const Columns& c, size_t from,
+                                                              size_t to, double diff,
+                                                              WeightClass& cls, Running& run) {
     if (diff == c.step && ExactWhole(c.t[from]) && ExactWhole(run.startMs) && ExactWhole(c.step) &&
         ExactWhole(c.t[to - 1])) {
         // Whole numbers below 2^52 subtract exactly, so sample j's row is
@@ -338,8 +269,10 @@ void WeldPass::JudgeRun(const Columns& c, size_t from, size_t to, double diff, W
             for (int q = 0; q < 3; ++q) {
                 if (!c.low[q]) continue;
                 size_t at;
-                cls.outside[q] += JudgeStretch(c.x[q] + from, c.low[q] + r, c.high[q] + r, n,
-                                               run.maxExcursion[q], at);
+                double best = run.maxExcursion[q];
+                cls.outside[q] +=
+                    JudgeStretch(c.x[q] + from, c.low[q] + r, c.high[q] + r, n, best, at);
+                run.maxExcursion[q] = best;
                 if (at < n) {
                     run.atMs[q] = c.t[from + at];
                     run.hasAt[q] = true;

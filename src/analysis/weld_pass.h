@@ -123,10 +123,9 @@ class WeldPass {
 // The inner loop of judging: samples x[0, n) against band rows low, high
 // [0, n). Returns how many lie outside; raises `best` to the largest
 // excursion beyond it and sets `bestAt` to its first sample (n when none is
-// larger). Vectors as wide as the processor has, or (portable) those every
-// processor of the target has; the same figures either way.
+// larger). The same figures as judging them one by one.
 size_t JudgeStretch(const double* x, const double* low, const double* high, size_t n, double& best,
-                    size_t& bestAt, bool portable = false);
+                    size_t& bestAt);
 
 // A whole weld in memory (time order) measured and, with `ref`, judged.
 struct MeasuredWeld {

@@ -175,8 +175,8 @@ TEST(WeldPass, ASampleOnTheBandsEdgeIsInside) {
     }
 }
 
-// The vector loops of judging against one sample at a time: stretches of
-// every length around their block and vector sizes, with samples on the
+// The vector loop of judging against one sample at a time: stretches of
+// every length around its block and vector sizes, with samples on the
 // band's edges, equal largest excursions, NaN and a starting `best`.
 TEST(JudgeStretch, VectorsJudgeAsOneSampleAtATime) {
     std::mt19937 rng(11);
@@ -206,16 +206,12 @@ TEST(JudgeStretch, VectorsJudgeAsOneSampleAtATime) {
                 ++wantOutside;
                 if (e > wantBest) wantBest = e, wantAt = j;
             }
-            for (const bool portable : {false, true}) {
-                SCOPED_TRACE("n " + std::to_string(n) + ", round " + std::to_string(round) +
-                             (portable ? ", portable" : ""));
-                double best = start;
-                size_t at = 12345;
-                EXPECT_EQ(JudgeStretch(x.data(), low.data(), high.data(), n, best, at, portable),
-                          wantOutside);
-                EXPECT_EQ(best, wantBest);
-                EXPECT_EQ(at, wantAt);
-            }
+            SCOPED_TRACE("n " + std::to_string(n) + ", round " + std::to_string(round));
+            double best = start;
+            size_t at = 12345;
+            EXPECT_EQ(JudgeStretch(x.data(), low.data(), high.data(), n, best, at), wantOutside);
+            EXPECT_EQ(best, wantBest);
+            EXPECT_EQ(at, wantAt);
         }
     }
 }
