@@ -253,6 +253,7 @@ size_t JudgeStretch(const double* x, const double* low, const double* high, size
 // The judging of samples [from, to), selected and `diff` apart. When their
 // rows follow one another (whole times a reference step apart), the band's
 // rows are read as runs; otherwise each sample finds its own.
+//
 // Inlined, with the largest excursion passed on in a local: the class and
 // the running figures must not escape AddRun, or they leave registers.
 inline __attribute__((always_inline)) void WeldPass::JudgeRun(const Columns& c, size_t from,

@@ -149,25 +149,23 @@ void LearnShape(const char* p, unsigned len, char d, LineShape& shape) {
         v.scale = kPow10[v.fracLen];
         at = i;  // the delimiter, or the line break after the last value
     }
-    shape.gather = shape.timeLen <= 8;
+    // The time has at most eight digits here; a value may have more.
+    unsigned from[4] = {0}, count[4] = {shape.timeLen}, split[4] = {shape.timeLen};
+    shape.gather = true;
+    for (int k = 0; k < 3; ++k) {
+        const LineShape::Value& v = shape.v[k];
+        from[k + 1] = v.intAt, count[k + 1] = v.intLen + v.fracLen, split[k + 1] = v.intLen;
+        if (count[k + 1] > 8) shape.gather = false;
+    }
     alignas(16) signed char pick[2][2][16];
     std::memset(pick, -1, sizeof pick);  // a set top bit: the byte becomes 0
-    {
-        unsigned from[4], count[4], split[4];
-        from[0] = 0, count[0] = shape.timeLen, split[0] = shape.timeLen;
-        for (int k = 0; k < 3; ++k) {
-            const LineShape::Value& v = shape.v[k];
-            from[k + 1] = v.intAt, count[k + 1] = v.intLen + v.fracLen, split[k + 1] = v.intLen;
-            if (count[k + 1] > 8) shape.gather = false;
+    for (int f = 0; f < 4 && shape.gather; ++f)
+        for (unsigned i = 0; i < count[f]; ++i) {
+            // Digits after the point sit one byte further on.
+            const unsigned src = from[f] + i + (i >= split[f] ? 1 : 0);
+            const unsigned dst = static_cast<unsigned>(f) * 8 + 8 - count[f] + i;
+            pick[dst / 16][src / 16][dst % 16] = static_cast<signed char>(src % 16);
         }
-        for (int f = 0; f < 4 && shape.gather; ++f)
-            for (unsigned i = 0; i < count[f]; ++i) {
-                // Digits after the point sit one byte further on.
-                const unsigned src = from[f] + i + (i >= split[f] ? 1 : 0);
-                const unsigned dst = static_cast<unsigned>(f) * 8 + 8 - count[f] + i;
-                pick[dst / 16][src / 16][dst % 16] = static_cast<signed char>(src % 16);
-            }
-    }
     for (int h = 0; h < 2; ++h)
         for (int g = 0; g < 2; ++g)
             shape.pick[h][g] = _mm_load_si128(reinterpret_cast<const __m128i*>(pick[h][g]));
